@@ -1,0 +1,12 @@
+// Artwork backdrops and overlays.
+#pragma once
+#include "dos/bitmap.h"
+
+struct artwork_info;
+
+extern osd_bitmap *artwork_bitmap;       // the combined bitmap, or null
+extern artwork_info *artwork_backdrop;   // null when not loaded
+extern artwork_info *artwork_overlay;    // null when not loaded
+
+void artwork_draw(osd_bitmap *dest, osd_bitmap *source, int full_refresh);
+void artwork_kill();

@@ -1,0 +1,7 @@
+// Provisional cheat engine: no cheats are loaded. The cheat engine replaces these.
+#include "cheat.h"
+
+int cheat_used = 0;
+
+void cheat_init() {}
+void cheat_exit() {}

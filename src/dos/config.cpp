@@ -1,0 +1,3 @@
+#include "dos/config.h"
+
+options_record options;

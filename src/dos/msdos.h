@@ -1,0 +1,12 @@
+// Platform start and stop around one game's run.
+#pragma once
+
+// Starts sound, then input; 1 when sound fails (input is not started then).
+int osd_init();
+// Stops sound, then input.
+void osd_exit();
+
+// Starts Allegro for this program: with the display system when there is
+// one, else the system without drivers (configuration functions still work).
+// 0 on success.
+int platform_start_allegro();

@@ -1,0 +1,27 @@
+// Keyboard, joystick and mouse input of the platform.
+#pragma once
+#include "input.h"
+
+#include <cstdint>
+
+struct ik;   // default-input-table row (the input-port module's)
+
+// A row of the platform's key or joystick list; a list ends with a row
+// whose name is null.
+struct KeyboardInfo {
+    const char *name;
+    unsigned code;            // platform code
+    input_code standardcode;  // standard input_code, or CODE_OTHER
+};
+using JoystickInfo = KeyboardInfo;
+
+int msdos_init_input();
+void msdos_shutdown_input();
+
+const KeyboardInfo *osd_get_key_list();
+const JoystickInfo *osd_get_joystick_list();
+int osd_is_key_pressed(unsigned keycode);
+int osd_is_joystick_pressed(unsigned joycode);
+void osd_analog_joystick_read(int player, int *analog_x, int *analog_y);
+void osd_trackball_read(int player, int *deltax, int *deltay);
+void osd_customize_input_defaults(ik *defaults);

@@ -1,0 +1,131 @@
+// Memory and port maps of the emulated CPUs: the map records a machine
+// driver's CPU slots name. The memory system that walks them owns this header.
+#pragma once
+#include "xobutype.h"
+
+#include <cstddef>
+
+// Handler function types by data width. Offsets are relative to the start of
+// the handler's range, in bus-width units; mem_mask has a bit set for every
+// data bit the access leaves untouched (0 for a full-width access).
+using read8_handler = data8_t (*)(offs_t offset);
+using write8_handler = void (*)(offs_t offset, data8_t data);
+using read16_handler = data16_t (*)(offs_t offset, data16_t mem_mask);
+using write16_handler = void (*)(offs_t offset, data16_t data, data16_t mem_mask);
+using read32_handler = data32_t (*)(offs_t offset, data32_t mem_mask);
+using write32_handler = void (*)(offs_t offset, data32_t data, data32_t mem_mask);
+
+// Static handler codes: values below 32 that a map may give as handler.
+enum : std::uint32_t {
+    STATIC_INVALID = 0,
+    STATIC_BANK1 = 1,   // banks 1 to 24 are codes 1 to 24
+    STATIC_BANKMAX = 24,
+    STATIC_RAM = 25,
+    STATIC_ROM = 26,
+    STATIC_RAMROM = 27,
+    STATIC_NOP = 28,
+    STATIC_UNMAPPED = 31,
+    STATIC_COUNT = 32
+};
+constexpr std::uint32_t mem_bank(int n) { return std::uint32_t(n); }
+
+// A read handler: a static code or a function of one data width.
+struct read_handler {
+    enum kind_t : std::uint8_t { code_k, r8_k, r16_k, r32_k } kind;
+    union {
+        std::uint32_t code;
+        read8_handler r8;
+        read16_handler r16;
+        read32_handler r32;
+    };
+    constexpr read_handler(std::uint32_t c = STATIC_INVALID) : kind(code_k), code(c) {}
+    constexpr read_handler(read8_handler f) : kind(r8_k), r8(f) {}
+    constexpr read_handler(read16_handler f) : kind(r16_k), r16(f) {}
+    constexpr read_handler(read32_handler f) : kind(r32_k), r32(f) {}
+    constexpr bool is_static() const { return kind == code_k; }
+};
+
+// A write handler: a static code or a function of one data width.
+struct write_handler {
+    enum kind_t : std::uint8_t { code_k, w8_k, w16_k, w32_k } kind;
+    union {
+        std::uint32_t code;
+        write8_handler w8;
+        write16_handler w16;
+        write32_handler w32;
+    };
+    constexpr write_handler(std::uint32_t c = STATIC_INVALID) : kind(code_k), code(c) {}
+    constexpr write_handler(write8_handler f) : kind(w8_k), w8(f) {}
+    constexpr write_handler(write16_handler f) : kind(w16_k), w16(f) {}
+    constexpr write_handler(write32_handler f) : kind(w32_k), w32(f) {}
+    constexpr bool is_static() const { return kind == code_k; }
+};
+
+// Marker flags (the end word of a map_marker entry).
+enum : std::uint32_t {
+    MEMPORT_MARKER = 0xffffffffu,
+    MEMPORT_DIRECTION_READ = 0x40000000u,
+    MEMPORT_DIRECTION_WRITE = 0x80000000u,
+    MEMPORT_DIRECTION_MASK = 0xc0000000u,
+    MEMPORT_TYPE_MEM = 0x10000000u,
+    MEMPORT_TYPE_IO = 0x20000000u,
+    MEMPORT_TYPE_MASK = 0x30000000u,
+    MEMPORT_ABITS_MASK = 0x08000000u,
+    MEMPORT_ABITS_VAL_MASK = 0x0000001fu,
+    MEMPORT_WIDTH_8 = 0x00000001u,
+    MEMPORT_WIDTH_16 = 0x00000002u,
+    MEMPORT_WIDTH_32 = 0x00000003u,
+    MEMPORT_WIDTH_MASK = 0x00000003u
+};
+
+// One range of a read map (memory or port): start, inclusive end, handler.
+// An entry whose start is MEMPORT_MARKER and whose end is neither 0 nor
+// 0xffffffff is a map_marker carrying flags; flags 0 ends the map.
+struct mem_read_entry {
+    offs_t start, end;
+    read_handler handler;
+};
+
+// One range of a write map: start, inclusive end, handler, where to store the
+// host memory behind start (a pointer variable of any pixel type) and where
+// to store the range's size.
+struct mem_write_entry {
+    offs_t start, end;
+    write_handler handler;
+    void *base = nullptr;    // address of a host-pointer variable, or null
+    int *size = nullptr;     // receives end - start + 1, or null
+
+    constexpr mem_write_entry(offs_t s, offs_t e, write_handler h = write_handler())
+        : start(s), end(e), handler(h) {}
+    template <typename T>
+    mem_write_entry(offs_t s, offs_t e, write_handler h, T **b, int *sz = nullptr)
+        : start(s), end(e), handler(h), base(static_cast<void *>(b)), size(sz) {}
+    constexpr mem_write_entry(offs_t s, offs_t e, write_handler h, std::nullptr_t, int *sz)
+        : start(s), end(e), handler(h), size(sz) {}
+};
+
+using port_read_entry = mem_read_entry;
+using port_write_entry = mem_write_entry;
+
+// Builders of map markers.
+constexpr mem_read_entry map_marker_read(std::uint32_t kind, std::uint32_t width)
+{
+    return {MEMPORT_MARKER, MEMPORT_DIRECTION_READ | kind | width, read_handler()};
+}
+constexpr mem_write_entry map_marker_write(std::uint32_t kind, std::uint32_t width)
+{
+    return {MEMPORT_MARKER, MEMPORT_DIRECTION_WRITE | kind | width};
+}
+inline constexpr mem_read_entry MEMORY_READ_START8 = map_marker_read(MEMPORT_TYPE_MEM, MEMPORT_WIDTH_8);
+inline constexpr mem_read_entry MEMORY_READ_START16 = map_marker_read(MEMPORT_TYPE_MEM, MEMPORT_WIDTH_16);
+inline constexpr mem_read_entry MEMORY_READ_START32 = map_marker_read(MEMPORT_TYPE_MEM, MEMPORT_WIDTH_32);
+inline constexpr mem_write_entry MEMORY_WRITE_START8 = map_marker_write(MEMPORT_TYPE_MEM, MEMPORT_WIDTH_8);
+inline constexpr mem_write_entry MEMORY_WRITE_START16 = map_marker_write(MEMPORT_TYPE_MEM, MEMPORT_WIDTH_16);
+inline constexpr mem_write_entry MEMORY_WRITE_START32 = map_marker_write(MEMPORT_TYPE_MEM, MEMPORT_WIDTH_32);
+inline constexpr mem_read_entry PORT_READ_START8 = map_marker_read(MEMPORT_TYPE_IO, MEMPORT_WIDTH_8);
+inline constexpr mem_write_entry PORT_WRITE_START8 = map_marker_write(MEMPORT_TYPE_IO, MEMPORT_WIDTH_8);
+inline constexpr mem_read_entry MEMORY_READ_END = {MEMPORT_MARKER, 0, read_handler()};
+inline constexpr mem_write_entry MEMORY_WRITE_END = {MEMPORT_MARKER, 0};
+
+constexpr bool is_map_marker(offs_t start, offs_t end) { return start == MEMPORT_MARKER && end != 0xffffffffu; }
+constexpr bool is_map_end(offs_t start, offs_t end) { return start == MEMPORT_MARKER && end == 0; }

@@ -1,0 +1,14 @@
+// Clocks of the DOS run-time that the emulator was written against.
+#pragma once
+#include <cstdint>
+
+// The run-time's fine clock: 1,193,180 ticks per second (the PC timer's input
+// frequency), counted from an arbitrary start and never going backwards.
+using uclock_t = std::int64_t;
+inline constexpr uclock_t UCLOCKS_PER_SEC = 1193180;
+uclock_t uclock();
+
+// The run-time's clock(): wall time at 91 units per second (five per timer
+// interrupt of 18.2 Hz). The input-sequence recorder measures its pause on it.
+inline constexpr long DOS_CLOCKS_PER_SEC = 91;
+long dos_clock();

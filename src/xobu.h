@@ -1,0 +1,46 @@
+// The machine record of the running game and the machine life cycle.
+#pragma once
+#include "driver.h"
+
+#include <cstdint>
+
+inline constexpr int MAX_MEMORY_REGIONS = 32;
+
+struct memory_region_slot {
+    unsigned char *base;
+    std::size_t length;
+    std::uint32_t type;    // region code
+    std::uint32_t flags;   // region flags
+};
+
+struct GameSamples;
+
+// Everything about the game being run; Machine points to the one instance.
+struct machine_record {
+    memory_region_slot memory_region[MAX_MEMORY_REGIONS];
+    gfx_element *gfx[MAX_GFX_ELEMENTS];
+    osd_bitmap *scrbitmap;
+    rectangle visible_area;
+    std::uint32_t *pens;
+    std::uint16_t *game_colortable;
+    std::uint32_t *remapped_colortable;
+    const game_driver *gamedrv;
+    const machine_driver *drv;
+    int color_depth;          // 8, 15, 16 or 32
+    int sample_rate;          // 0: no sound
+    GameSamples *samples;
+    InputPort *input_ports;
+    InputPort *input_ports_default;
+    int orientation;          // ORIENTATION_* bits
+    gfx_element *uifont;
+    int uifontwidth, uifontheight;
+    int uixmin, uiymin, uiwidth, uiheight;
+    int ui_orientation;
+    rectangle absolute_visible_area;
+    osd_bitmap *debug_bitmap;
+    std::uint32_t *debug_pens;
+    std::uint32_t *debug_remapped_colortable;
+    gfx_element *debugger_font;
+};
+
+extern machine_record *Machine;

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests use, when any is missing.
+# Sourced by run.sh and test.sh; needs root (or sudo) only when something is missing.
+XOBU_PACKAGES="build-essential cmake pkg-config zlib1g-dev liballegro4-dev \
+libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
+zip unzip sox pngcheck binutils-m68k-linux-gnu z80asm python3"
+
+xobu_missing=""
+for p in $XOBU_PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    xobu_missing="$xobu_missing $p"
+  fi
+done
+if [ -n "$xobu_missing" ]; then
+  echo "Installing:$xobu_missing"
+  if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q || exit 1
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -q --no-install-recommends $xobu_missing || exit 1
+fi
