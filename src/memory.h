@@ -129,3 +129,46 @@ inline constexpr mem_write_entry MEMORY_WRITE_END = {MEMPORT_MARKER, 0};
 
 constexpr bool is_map_marker(offs_t start, offs_t end) { return start == MEMPORT_MARKER && end != 0xffffffffu; }
 constexpr bool is_map_end(offs_t start, offs_t end) { return start == MEMPORT_MARKER && end == 0; }
+
+// ---------------------------------------------------------------------------
+// The memory system's active state, switched by memory_set_context.
+
+extern data8_t *opcode_base;       // opcode_base[address] is the opcode byte
+extern data8_t *opcode_arg_base;   // the same for operands
+extern offs_t address_mask;
+extern data8_t opcode_region_handler;   // handler code of opcode_base's region
+extern data8_t *bank_base[26];     // 1-24 banks, 25 the active CPU's RAM base
+
+int memory_init();                 // 0 on success
+void memory_shutdown();
+void memory_set_context(int activecpu);
+void *memory_find_base(int cpu, offs_t offset);
+
+// Accessors of the bus families the CPUs of this build use.
+data8_t cpu_readmem_d8_a16(offs_t address);
+void cpu_writemem_d8_a16(offs_t address, data8_t data);
+void cpu_setopbase_d8_a16(offs_t pc);
+data8_t cpu_readport_d8_a16(offs_t port);
+void cpu_writeport_d8_a16(offs_t port, data8_t data);
+
+data8_t cpu_readmem_d16be_a24(offs_t address);
+data16_t cpu_readmem_d16be_a24_word(offs_t address);
+void cpu_writemem_d16be_a24(offs_t address, data8_t data);
+void cpu_writemem_d16be_a24_word(offs_t address, data16_t data);
+void cpu_setopbase_d16_a24(offs_t pc);
+
+data8_t cpu_readmem_d32be_a24(offs_t address);
+data16_t cpu_readmem_d32be_a24_word(offs_t address);
+data32_t cpu_readmem_d32be_a24_dword(offs_t address);
+void cpu_writemem_d32be_a24(offs_t address, data8_t data);
+void cpu_writemem_d32be_a24_word(offs_t address, data16_t data);
+void cpu_writemem_d32be_a24_dword(offs_t address, data32_t data);
+void cpu_setopbase_d32_a24(offs_t pc);
+
+data8_t cpu_readmem_d32be_a32(offs_t address);
+data16_t cpu_readmem_d32be_a32_word(offs_t address);
+data32_t cpu_readmem_d32be_a32_dword(offs_t address);
+void cpu_writemem_d32be_a32(offs_t address, data8_t data);
+void cpu_writemem_d32be_a32_word(offs_t address, data16_t data);
+void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data);
+void cpu_setopbase_d32_a32(offs_t pc);
