@@ -1,0 +1,5 @@
+// The run loop and its frame timing.
+#pragma once
+
+// Frames ended since the last reset.
+int cpu_get_current_frame();
