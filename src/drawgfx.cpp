@@ -49,24 +49,27 @@ struct block {
     pixel_rule rule;
 };
 
-// A run of byte pixels `step` bytes apart. The single-pen modes skip four
-// transparent pixels at a time when the run is contiguous.
-template <typename P, int Mode, bool Pri>
-inline void draw_byte_run(P *d, std::uint8_t *pr, const std::uint8_t *s, int step, int n,
-                          const pixel_rule &rule)
+// A run of byte pixels `step` bytes apart; Step is that step when it is known
+// here (1 or -1: a row read forwards or backwards), else 0. The single-pen
+// modes skip four transparent pixels at a time along a row.
+template <typename P, int Mode, bool Pri, int Step>
+inline void byte_run(P *d, std::uint8_t *pr, const std::uint8_t *s, int step, int n,
+                     const pixel_rule &rule)
 {
+    if constexpr (Step != 0)
+        step = Step;
     int c = 0;
-    if constexpr (Mode == TRANSPARENCY_PEN || Mode == TRANSPARENCY_PEN_RAW ||
-                  Mode == TRANSPARENCY_BLEND_RAW) {
-        if ((step == 1 || step == -1) && rule.pen < 256) {
+    if constexpr (Step != 0 && (Mode == TRANSPARENCY_PEN || Mode == TRANSPARENCY_PEN_RAW ||
+                                Mode == TRANSPARENCY_BLEND_RAW)) {
+        if (rule.pen < 256) {
             const std::uint32_t all_pen = rule.pen * 0x01010101u;
             for (; c + 4 <= n; c += 4) {
                 std::uint32_t word;
-                std::memcpy(&word, step > 0 ? s + c : s - c - 3, 4);
+                std::memcpy(&word, Step > 0 ? s + c : s - c - 3, 4);
                 if (word == all_pen)
                     continue;
                 for (int i = c; i < c + 4; i++)
-                    put<P, Mode, Pri>(d, pr, i, s[i * step], rule);
+                    put<P, Mode, Pri>(d, pr, i, s[i * Step], rule);
             }
         }
     }
@@ -74,9 +77,48 @@ inline void draw_byte_run(P *d, std::uint8_t *pr, const std::uint8_t *s, int ste
         put<P, Mode, Pri>(d, pr, c, s[c * step], rule);
 }
 
+template <typename P, int Mode, bool Pri>
+inline void draw_byte_run(P *d, std::uint8_t *pr, const std::uint8_t *s, int step, int n,
+                          const pixel_rule &rule)
+{
+    if (step == 1)
+        byte_run<P, Mode, Pri, 1>(d, pr, s, step, n, rule);
+    else if (step == -1)
+        byte_run<P, Mode, Pri, -1>(d, pr, s, step, n, rule);
+    else
+        byte_run<P, Mode, Pri, 0>(d, pr, s, step, n, rule);
+}
+
+// A run along a packed row from column `col`, one column per pixel to the
+// right (Dir 1) or left (-1): the two pixels of each byte are taken together.
+template <typename P, int Mode, bool Pri, int Dir>
+inline void nibble_run(P *d, std::uint8_t *pr, const std::uint8_t *row, int col, int n,
+                       const pixel_rule &rule)
+{
+    auto nibble = [row](int k) { return (row[k >> 1] >> ((k & 1) * 4)) & 0x0f; };
+    int c = 0;
+    if (n > 0 && (col & 1) == (Dir > 0 ? 1 : 0)) {
+        put<P, Mode, Pri>(d, pr, c++, nibble(col), rule);
+        col += Dir;
+    }
+    // col is now the first column of a byte (Dir 1) or its last (Dir -1).
+    const std::uint8_t *bytes = row + (col >> 1);
+    const int pairs = (n - c) / 2;
+    for (int i = 0; i < pairs; i++) {
+        const unsigned byte = bytes[i * Dir];
+        put<P, Mode, Pri>(d, pr, c + 2 * i, Dir > 0 ? byte & 0x0f : byte >> 4, rule);
+        put<P, Mode, Pri>(d, pr, c + 2 * i + 1, Dir > 0 ? byte >> 4 : byte & 0x0f, rule);
+    }
+    c += 2 * pairs;
+    if (c < n)
+        put<P, Mode, Pri>(d, pr, c, nibble(col + 2 * pairs * Dir), rule);
+}
+
 template <typename P, int Mode, bool Packed, bool Swap, bool Pri>
 void draw_block(const block &b)
 {
+    // A local copy: stores to 8-bit pixels could alias the caller's record.
+    const pixel_rule rule = b.rule;
     const int stride = b.row_stride;
     for (int r = 0; r < b.rows; r++) {
         P *d = bitmap_line<P>(b.dest, b.y + r) + b.x;
@@ -86,20 +128,20 @@ void draw_block(const block &b)
         if constexpr (!Packed) {
             const std::uint8_t *s = b.elem + row * stride + col;
             const int step = Swap ? b.row_step_x * stride : b.col_step_x;
-            draw_byte_run<P, Mode, Pri>(d, pr, s, step, b.cols, b.rule);
+            draw_byte_run<P, Mode, Pri>(d, pr, s, step, b.cols, rule);
         } else if constexpr (Swap) {
             // The column, and so the nibble, is the same all along the run.
             const std::uint8_t *s = b.elem + row * stride + (col >> 1);
             const int shift = (col & 1) * 4;
             const int step = b.row_step_x * stride;
             for (int c = 0; c < b.cols; c++)
-                put<P, Mode, Pri>(d, pr, c, (s[c * step] >> shift) & 0x0f, b.rule);
+                put<P, Mode, Pri>(d, pr, c, (s[c * step] >> shift) & 0x0f, rule);
         } else {
             const std::uint8_t *s = b.elem + row * stride;
-            for (int c = 0; c < b.cols; c++) {
-                const int k = col + c * b.col_step_x;
-                put<P, Mode, Pri>(d, pr, c, (s[k >> 1] >> ((k & 1) * 4)) & 0x0f, b.rule);
-            }
+            if (b.col_step_x > 0)
+                nibble_run<P, Mode, Pri, 1>(d, pr, s, col, b.cols, rule);
+            else
+                nibble_run<P, Mode, Pri, -1>(d, pr, s, col, b.cols, rule);
         }
     }
 }
@@ -206,6 +248,7 @@ struct zoom_block {
 template <typename P, int Mode, bool Packed, bool Pri>
 void draw_zoom_block(const zoom_block &z)
 {
+    const pixel_rule rule = z.rule;
     std::int32_t y_index = z.y_index;
     for (int y = z.y; y < z.ey; y++, y_index += z.dy) {
         const std::uint8_t *s = z.elem + (y_index >> 16) * z.row_stride;
@@ -215,7 +258,7 @@ void draw_zoom_block(const zoom_block &z)
         for (int c = 0; c < z.ex - z.x; c++, x_index += z.dx) {
             const int k = x_index >> 16;
             const unsigned v = Packed ? (s[k >> 1] >> ((k & 1) * 4)) & 0x0f : s[k];
-            put<P, Mode, Pri>(d, pr, c, v, z.rule);
+            put<P, Mode, Pri>(d, pr, c, v, rule);
         }
     }
 }

@@ -160,9 +160,25 @@ inline void apply(P &d, std::uint32_t s, const pixel_rule &r)
 
 // Pixel c of a run: the mode's test, then the priority rule, then the write.
 // A visible pixel sets its priority value to 31 whether or not it is drawn.
+// Modes whose write is cheap enough to compute for every pixel and keep or
+// drop by a select instead of a branch on the pixel.
+constexpr bool select_mode(int mode)
+{
+    return mode == TRANSPARENCY_PEN || mode == TRANSPARENCY_PEN_RAW || mode == TRANSPARENCY_PENS ||
+           mode == TRANSPARENCY_PENS_RAW || mode == TRANSPARENCY_COLOR || mode == MODE_PEN_VALUE ||
+           mode == TRANSPARENCY_BLEND_RAW;
+}
+
 template <typename P, int Mode, bool Pri>
 inline void put(P *d, std::uint8_t *pri, int c, std::uint32_t s, const pixel_rule &r)
 {
+    if constexpr (!Pri && select_mode(Mode)) {
+        const P old = d[c];
+        P v = old;
+        apply<P, Mode>(v, s, r);
+        d[c] = is_transparent<Mode>(s, r) ? old : v;
+        return;
+    }
     if (is_transparent<Mode>(s, r))
         return;
     if constexpr (Pri) {
