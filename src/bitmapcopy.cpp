@@ -291,10 +291,7 @@ void copybitmap_core(osd_bitmap *dest, const osd_bitmap *src, int flipx, int fli
     copy_block b{};
     b.dest = dest;
     b.src = src;
-    b.x = area.min_x;
-    b.y = area.min_y;
-    b.cols = area.max_x - area.min_x + 1;
-    b.rows = area.max_y - area.min_y + 1;
+    set_area(b, area);
     b.src_col0 = flipx ? src->width - 1 - left : left;
     b.src_row0 = flipy ? src->height - 1 - top : top;
     b.col_step = flipx ? -1 : 1;
@@ -422,10 +419,7 @@ void copyrozbitmap(osd_bitmap *dest, const osd_bitmap *src, std::int32_t startx,
     roz_block b{};
     b.dest = dest;
     b.src = src;
-    b.x = area.min_x;
-    b.y = area.min_y;
-    b.cols = area.max_x - area.min_x + 1;
-    b.rows = area.max_y - area.min_y + 1;
+    set_area(b, area);
     std::int64_t nx, ny;
     source_at(b.x, b.y, b.cx, b.cy);
     source_at(b.x + 1, b.y, nx, ny);

@@ -166,9 +166,7 @@ constexpr auto make_block_table()
             t[7] = draw_block<P, Mode, true, true, true>;
         }
     };
-    [&]<int... Mode>(std::integer_sequence<int, Mode...>) {
-        (add.template operator()<Mode>(), ...);
-    }(std::make_integer_sequence<int, TRANSPARENCY_MODES>{});
+    for_each_mode<TRANSPARENCY_MODES>(add);
     return table;
 }
 
@@ -209,10 +207,7 @@ void drawgfx_core(osd_bitmap *dest, const gfx_element *gfx, unsigned int code, u
     b.pri = pri_buffer;
     b.elem = gfx->pixels + std::size_t(code) * gfx->element_stride;
     b.row_stride = gfx->row_stride;
-    b.x = area.min_x;
-    b.y = area.min_y;
-    b.cols = area.max_x - area.min_x + 1;
-    b.rows = area.max_y - area.min_y + 1;
+    set_area(b, area);
     const int left = area.min_x - sx, top = area.min_y - sy;
     const int along0 = flipx ? across - 1 - left : left, along_step = flipx ? -1 : 1;
     const int down0 = flipy ? down - 1 - top : top, down_step = flipy ? -1 : 1;
@@ -291,9 +286,7 @@ constexpr auto make_zoom_table()
             t[3] = draw_zoom_block<P, Mode, true, true>;
         }
     };
-    [&]<int... Mode>(std::integer_sequence<int, Mode...>) {
-        (add.template operator()<Mode>(), ...);
-    }(std::make_integer_sequence<int, RULE_MODES>{});
+    for_each_mode<RULE_MODES>(add);
     return table;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace draw_rules {
 
@@ -29,6 +30,26 @@ struct pixel_rule {
     std::uint32_t shadow_size;
     std::uint32_t pri_mask;
 };
+
+// Calls f.template operator()<Mode>() for every mode number below Count, to
+// fill tables of handlers generated per mode.
+template <int Count, typename F>
+constexpr void for_each_mode(F f)
+{
+    [&]<int... Mode>(std::integer_sequence<int, Mode...>) {
+        (f.template operator()<Mode>(), ...);
+    }(std::make_integer_sequence<int, Count>{});
+}
+
+// Sets a block's destination area (x, y, cols, rows) from a clipped rectangle.
+template <typename Block>
+inline void set_area(Block &b, const rectangle &r)
+{
+    b.x = r.min_x;
+    b.y = r.min_y;
+    b.cols = r.max_x - r.min_x + 1;
+    b.rows = r.max_y - r.min_y + 1;
+}
 
 inline bool dirty_tracking()
 {

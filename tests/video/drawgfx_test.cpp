@@ -72,6 +72,26 @@ struct element_set {
     }
 };
 
+// Pen p for pixel value p.
+std::vector<std::uint32_t> identity_colors()
+{
+    std::vector<std::uint32_t> colors(256);
+    for (unsigned i = 0; i < 256; i++)
+        colors[i] = i;
+    return colors;
+}
+
+// A 16x16 set of 256 pens whose element 0 holds (first + x + 16 y) % 256 at (x, y).
+element_set ramp_set(const std::vector<std::uint32_t> &colors, unsigned first)
+{
+    std::mt19937 rng(1);
+    element_set set(16, 16, 0, 256, colors.data(), 1, rng);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            set.set(0, x, y, (first + unsigned(x) + 16 * unsigned(y)) % 256);
+    return set;
+}
+
 // Everything one draw call is given.
 struct draw_call {
     int mode;
@@ -94,6 +114,15 @@ std::uint32_t blend(std::uint32_t s, std::uint32_t d, int depth)
         out |= ((alpha_source_row[(s >> sh) & m] + alpha_dest_row[(d >> sh) & m]) & m) << sh;
     }
     return out;
+}
+
+// The priority rule for a visible pixel: drawn where bit v of the mask is
+// clear, v the pixel's priority value, which becomes 31 either way.
+bool priority_lets_through(std::uint32_t mask, std::uint32_t &priority)
+{
+    const bool hidden = mask >> (priority % 32) & 1;
+    priority = 31;
+    return !hidden;
 }
 
 bool raw_mode(int mode) { return mode == 1 || mode == 3 || mode == 5 || mode == 8 || mode == 10; }
@@ -246,12 +275,8 @@ protected:
                 std::uint32_t d = pixels[i];
                 if (!apply_rule(mode, s, gfx, color, tc, depth, d))
                     continue;
-                if (with_pri) {
-                    const bool hidden = mask >> (priorities[i] % 32) & 1;
-                    priorities[i] = 31;
-                    if (hidden)
-                        continue;
-                }
+                if (with_pri && !priority_lets_through(mask, priorities[i]))
+                    continue;
                 pixels[i] = d & depth_mask(depth);
             }
     }
@@ -377,10 +402,8 @@ TEST_F(Drawgfx, AlphaModesFallBackWithoutBlendTables)
 TEST_F(Drawgfx, SpecificCases)
 {
     set_machine(8, 0);
-    std::vector<std::uint32_t> identity(256);
-    for (unsigned i = 0; i < 256; i++)
-        identity[i] = i;
-    Machine->remapped_colortable = identity.data();
+    const auto identity = identity_colors();
+    Machine->remapped_colortable = const_cast<std::uint32_t *>(identity.data());
     element_set set(16, 16, 0, 16, identity.data(), 16, rng);
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++)
@@ -411,13 +434,8 @@ TEST_F(Drawgfx, SpecificCases)
 TEST_F(Drawgfx, OrientationPlacesAndMirrors)
 {
     // Flip x on a 384-wide bitmap: a 16-wide element at x 0 lands at 368, mirrored.
-    std::vector<std::uint32_t> identity(256);
-    for (unsigned i = 0; i < 256; i++)
-        identity[i] = i;
-    element_set set(16, 16, 0, 256, identity.data(), 1, rng);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++)
-            set.set(0, x, y, unsigned(x + 16 * y));
+    const auto identity = identity_colors();
+    element_set set = ramp_set(identity, 0);
     set_machine(8, ORIENTATION_FLIP_X);
     auto wide = make_bitmap(384, 32, 8);
     drawgfx(wide.get(), &set.gfx, 0, 0, 0, 0, 0, 0, nullptr, TRANSPARENCY_NONE, 0);
@@ -577,12 +595,8 @@ TEST_F(Drawgfx, ZoomMatchesTheSamplingModel)
                                 visible = false;
                             if (!visible)
                                 continue;
-                            if (form) {
-                                const bool hidden = mask >> (want_pri[i] % 32) & 1;
-                                want_pri[i] = 31;
-                                if (hidden)
-                                    continue;
-                            }
+                            if (form && !priority_lets_through(mask, want_pri[i]))
+                                continue;
                             want[i] = d & depth_mask(depth);
                         }
 
@@ -606,13 +620,8 @@ TEST_F(Drawgfx, ZoomMatchesTheSamplingModel)
 TEST_F(Drawgfx, ZoomSizesAndSamples)
 {
     set_machine(8, 0);
-    std::vector<std::uint32_t> identity(256);
-    for (unsigned i = 0; i < 256; i++)
-        identity[i] = i;
-    element_set set(16, 16, 0, 256, identity.data(), 1, rng);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++)
-            set.set(0, x, y, unsigned(1 + x + 16 * y) % 256);
+    const auto identity = identity_colors();
+    element_set set = ramp_set(identity, 1);
     auto dest = make_bitmap(40, 40, 8);
     struct Case { std::uint32_t scale; int size; } cases[] = {{0x8000, 8}, {0x18000, 24}, {0x1000, 1}, {0x800, 1}};
     for (const auto &c : cases) {
