@@ -3,6 +3,7 @@
 #include "cpu/m68000/m68000.h"
 #include "cpu/m68000/m68020.h"
 #include "cpu/z80/z80.h"
+#include "cpuexec.h"
 #include "dos/log.h"
 #include "memory.h"
 #include "state.h"
@@ -280,6 +281,7 @@ int cpu_init()
     state_register_i32("cpu", 0, "watchdog count", &watchdog_counter, 1);
 
     timer_init();
+    cpu_forget_frame_timers();
     return 0;
 }
 

@@ -9,3 +9,5 @@ void state_register_u8(const char *module, int instance, const char *name, std::
                        unsigned count);
 void state_register_i32(const char *module, int instance, const char *name, std::int32_t *val,
                         unsigned count);
+// Logs every registered item (at each machine reset).
+void state_dump_registry();
