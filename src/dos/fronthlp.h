@@ -1,0 +1,30 @@
+// Front-end actions: listings, audits and ROM identification, served instead
+// of running a game. All output goes to standard output; the audit's
+// progress goes to standard error.
+#pragma once
+#include <cstdint>
+
+// The version text of the start-up banner: a number and the build date.
+extern const char xobu_version[];
+
+// Serves the action the command line asks for and returns the exit status,
+// or 1234 when a game is to be run. An argument beginning with "/" whose
+// rest is an action key is rewritten in place to begin with "-".
+int run_frontend_action(int argc, char **argv);
+
+// Compares a pattern with a name over their first 8 characters: "?" stands
+// for any one character (or the end of the other side), "*" for the rest,
+// an empty side for everything; letter case does not matter. 0 when they
+// match, like a comparison result.
+int wildcard_match(const char *pattern, const char *name);
+
+// Identification of loose ROM files by CRC-32 against every game's ROM
+// list. identify_path takes a file, a ".zip" archive (member by member) or,
+// when descend is set, a directory (its files and archives; subdirectories
+// are skipped).
+void identify_path(const char *path, bool descend);
+void identify_file(const char *path);
+void match_rom_crc(const char *path, std::uint32_t crc, std::uint32_t length);
+
+// A print function that prints nothing, for silent audits.
+int null_print(const char *format, ...);
