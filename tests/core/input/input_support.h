@@ -1,0 +1,41 @@
+// Helpers of the input tests: scripted keys and joystick buttons, a machine
+// with given input ports, and a memory file for the recording stream.
+#pragma once
+#include "inptport.h"
+#include "xobu.h"
+
+#include <cstdint>
+#include <vector>
+
+// Platform key codes of the provisional key list (the library's scan codes).
+unsigned platform_key(input_code standard);
+
+// Holds keys and joystick inputs down while alive; everything is released
+// at the end.
+struct ScriptedInput {
+    ScriptedInput();
+    ~ScriptedInput();
+    void press(input_code standard);     // a standard keyboard or joystick code
+    void release(input_code standard);
+    void release_all();
+};
+
+// A machine on the fixture board with the code table and the ports of a
+// template list built; torn down at the end.
+struct InputMachine {
+    explicit InputMachine(const input_port_template *ports = nullptr, float fps = 60.0f, int vblank_us = 0);
+    ~InputMachine();
+    machine_driver drv;
+    machine_record saved;
+};
+
+// What the stand-in run loop saw: CPU-0 reset pulses, and the share of a
+// frame cpu_scale_by_frame gives.
+extern int test_reset_pulses;
+extern double test_frame_fraction;
+
+// A memory file read and written through the file layer's calls.
+FakeFileHandle *memory_file(std::vector<std::uint8_t> bytes = {});
+const std::vector<std::uint8_t> &memory_file_bytes(FakeFileHandle *file);
+void memory_file_rewind(FakeFileHandle *file);
+void memory_file_free(FakeFileHandle *file);
