@@ -287,10 +287,11 @@ InputPort *input_port_allocate(const input_port_template *src)
         }
         // One item: the entry, and for an analog kind its extension. The
         // codes entries after the item give its entries' sequences in order.
-        const input_port_template *item = t, *codes = t;
-        for (int i = is_analog_kind(kind) ? 2 : 1; i > 0 && codes->type != IPT_END; i--)
-            codes++;
-        for (const input_port_template *e = item; e != codes; e++, dst++) {
+        const input_port_template *item_end = t;
+        for (int i = is_analog_kind(kind) ? 2 : 1; i > 0 && item_end->type != IPT_END; i--)
+            item_end++;
+        const input_port_template *codes = item_end;
+        for (const input_port_template *e = t; e != item_end; e++, dst++) {
             dst->mask = e->mask;
             dst->default_value = e->default_value;
             dst->type = e->type;

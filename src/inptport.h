@@ -96,7 +96,7 @@ inline input_port_template PORT_DIPSETTING(std::uint16_t def, const char *name)
 inline input_port_template PORT_ANALOG_EXT(std::uint16_t min, std::uint16_t max, std::uint32_t sensitivity,
                                            std::uint32_t speed)
 {
-    return {min, max, IPT_EXTENSION | IPF_SENSITIVITY(sensitivity) | IPF_DELTA(speed), nullptr};
+    return {min, max, IPT_EXTENSION | IPF_SENSITIVITY(sensitivity) | IPF_DELTA(speed), IP_NAME_DEFAULT};
 }
 // A codes entry: the sequence of the entry just before it.
 inline input_port_template PORT_CODE(input_code first, input_code second)
