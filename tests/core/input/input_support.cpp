@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 #include <cstring>
+#include <map>
+#include <string>
 #include <gtest/gtest.h>
 
 unsigned platform_key(input_code standard)
@@ -64,9 +66,33 @@ int cpu_scale_by_frame(int value) { return int(value * test_frame_fraction); }
 struct FakeFileHandle {
     std::vector<std::uint8_t> bytes;
     std::size_t position = 0;
+    std::string config_name;   // a configuration file opened for writing
 };
 
-FakeFileHandle *memory_file(std::vector<std::uint8_t> bytes) { return new FakeFileHandle{std::move(bytes)}; }
+static std::map<std::string, std::vector<std::uint8_t>> config_files;
+
+void put_config_file(const char *name, const std::vector<std::uint8_t> &bytes) { config_files[name] = bytes; }
+bool config_file_exists(const char *name) { return config_files.count(name) != 0; }
+std::vector<std::uint8_t> config_file(const char *name) { return config_files[name]; }
+void remove_config_files() { config_files.clear(); }
+
+FakeFileHandle *osd_fopen(const char *game, const char *, int filetype, int write)
+{
+    EXPECT_EQ(filetype, 6);
+    if (write)
+        return new FakeFileHandle{{}, 0, game};
+    auto found = config_files.find(game);
+    return found == config_files.end() ? nullptr : new FakeFileHandle{found->second, 0, {}};
+}
+
+void osd_fclose(FakeFileHandle *file)
+{
+    if (!file->config_name.empty())
+        config_files[file->config_name] = file->bytes;
+    delete file;
+}
+
+FakeFileHandle *memory_file(std::vector<std::uint8_t> bytes) { return new FakeFileHandle{std::move(bytes), 0, {}}; }
 const std::vector<std::uint8_t> &memory_file_bytes(FakeFileHandle *file) { return file->bytes; }
 void memory_file_rewind(FakeFileHandle *file) { file->position = 0; }
 void memory_file_free(FakeFileHandle *file) { delete file; }

@@ -34,6 +34,13 @@ struct InputMachine {
 extern int test_reset_pulses;
 extern double test_frame_fraction;
 
+// Configuration files as the file layer keeps them: put one in place, read
+// what was written, remove them all.
+void put_config_file(const char *name, const std::vector<std::uint8_t> &bytes);
+bool config_file_exists(const char *name);
+std::vector<std::uint8_t> config_file(const char *name);
+void remove_config_files();
+
 // A memory file read and written through the file layer's calls.
 FakeFileHandle *memory_file(std::vector<std::uint8_t> bytes = {});
 const std::vector<std::uint8_t> &memory_file_bytes(FakeFileHandle *file);
