@@ -242,7 +242,7 @@ std::uint32_t effective_type(const InputPort *in, bool &extension)
 
 } // namespace
 
-std::array<ik, DEFAULT_INPUT_ROWS> default_input_table = build_default_input_table();
+constinit std::array<ik, DEFAULT_INPUT_ROWS> default_input_table = build_default_input_table();
 
 const input_sequence *input_type_default_seq(int type) { return &find_row(std::uint32_t(type))->seq; }
 
