@@ -4,5 +4,5 @@
 #include "common.h"
 
 int coin_count[4];
-int last_coin_state[4];
-int coin_lockedout[4];
+unsigned last_coin_state[4];
+unsigned coin_lockedout[4];
