@@ -4,6 +4,8 @@
 #include "inptport.h"
 
 #include "common.h"
+#include "cpuexec.h"
+#include "cpuint.h"
 #include "dos/config.h"
 #include "dos/log.h"
 #include "dos/osinput.h"
@@ -14,12 +16,9 @@
 #include <cstdlib>
 #include <new>
 
-// Services of the run loop and the file layer.
-void cpu_set_reset_line(int cpunum, int state);
-int cpu_scale_by_frame(int value);
+// Services of the file layer.
 int osd_fread(FakeFileHandle *file, void *buffer, int length);
 int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);
-static constexpr int PULSE_LINE = 3;
 
 // ---------------------------------------------------------------------------
 // The default input table

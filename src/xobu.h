@@ -44,3 +44,7 @@ struct machine_record {
 };
 
 extern machine_record *Machine;
+
+// The once-per-frame step the vblank timing calls: sound, drawing, the user
+// interface and the display. 1 when the user asked to quit during the frame.
+int frame_update();
