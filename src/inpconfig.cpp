@@ -4,18 +4,12 @@
 
 #include "chips/ticket.h"
 #include "common.h"
+#include "dos/fileio.h"
 #include "dos/osinput.h"
 #include "sound/mixer.h"
 #include "xobu.h"
 
 #include <cstring>
-
-// Services of the file layer.
-FakeFileHandle *osd_fopen(const char *game, const char *filename, int filetype, int write);
-void osd_fclose(FakeFileHandle *file);
-int osd_fread(FakeFileHandle *file, void *buffer, int length);
-int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);
-static constexpr int file_type_config = 6;
 
 namespace {
 

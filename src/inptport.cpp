@@ -7,6 +7,7 @@
 #include "cpuexec.h"
 #include "cpuint.h"
 #include "dos/config.h"
+#include "dos/fileio.h"
 #include "dos/log.h"
 #include "dos/osinput.h"
 #include "xobu.h"
@@ -15,10 +16,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
-
-// Services of the file layer.
-int osd_fread(FakeFileHandle *file, void *buffer, int length);
-int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);
 
 // ---------------------------------------------------------------------------
 // The default input table
@@ -455,15 +452,15 @@ void update_digital_entry(InputPort *in, int bit, std::uint16_t &value)
 void play_back(std::uint16_t &value)
 {
     unsigned char word[2];
-    if (options.playback && osd_fread(options.playback, word, 2) == 2)
+    if (playback_file && osd_fread(playback_file, word, 2) == 2)
         value = std::uint16_t(word[0] << 8 | word[1]);
 }
 
 void record(std::uint16_t value)
 {
     unsigned char word[2] = {std::uint8_t(value >> 8), std::uint8_t(value)};
-    if (options.record)
-        osd_fwrite(options.record, word, 2);
+    if (record_file)
+        osd_fwrite(record_file, word, 2);
 }
 
 // The part of an analog control's movement that belongs to the time since

@@ -355,15 +355,15 @@ TEST(InputRecording, PlaybackReproducesTheRecordedFrames)
     {
         InputMachine machine(recorded_ports);
         Frames f;
-        options.record = file;
+        record_file = file;
         for (const auto &held : script) {
             int port0 = f.frame(held, 0);
             recorded.emplace_back(port0, input_port_read(1));
         }
-        options.record = nullptr;
+        record_file = nullptr;
     }
     // 20 words per frame, then one for the dial's read; big-endian.
-    const std::vector<std::uint8_t> &bytes = memory_file_bytes(file);
+    const std::vector<std::uint8_t> bytes = memory_file_bytes(file);
     ASSERT_EQ(bytes.size(), script.size() * 42);
     EXPECT_EQ(bytes[0], 0x00);
     EXPECT_EQ(bytes[1], 0x03);
@@ -374,14 +374,14 @@ TEST(InputRecording, PlaybackReproducesTheRecordedFrames)
     InputMachine machine(recorded_ports);
     Frames f;
     memory_file_rewind(file);
-    options.playback = file;
+    playback_file = file;
     for (std::size_t i = 0; i < script.size(); i++) {
         int port0 = f.frame({}, 0);
         EXPECT_EQ(std::make_pair(port0, input_port_read(1)), recorded[i]) << "frame " << i;
     }
     // At the end of the stream the live values stay.
     EXPECT_EQ(f.frame({KEYCODE_LCONTROL}, 0), 0x02);
-    options.playback = nullptr;
+    playback_file = nullptr;
     memory_file_free(file);
 }
 

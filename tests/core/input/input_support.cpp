@@ -1,11 +1,14 @@
 #include "input_support.h"
 
+#include "dos/fileio.h"
 #include "dos/osinput.h"
+#include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"
 
 #include <allegro.h>
+#include <cstdio>
 #include <cstring>
-#include <map>
+#include <filesystem>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -49,7 +52,8 @@ InputMachine::~InputMachine()
 }
 
 // ---------------------------------------------------------------------------
-// Stand-ins for the run loop and the file layer.
+// Stand-ins for the two run-loop services the input ports call, so that the
+// tests see a reset pulse and choose the share of a frame that has passed.
 
 int test_reset_pulses;
 double test_frame_fraction = 1.0;
@@ -57,57 +61,66 @@ double test_frame_fraction = 1.0;
 void cpu_set_reset_line(int cpunum, int state)
 {
     EXPECT_EQ(cpunum, 0);
-    EXPECT_EQ(state, 3);
+    EXPECT_EQ(state, 3);   // a pulse
     test_reset_pulses++;
 }
 
 int cpu_scale_by_frame(int value) { return int(value * test_frame_fraction); }
 
-struct FakeFileHandle {
+// ---------------------------------------------------------------------------
+// Files through the real file layer: configuration files in a folder of
+// their own, recordings in anonymous streams.
+
+static TempDir &config_dir()
+{
+    static TempDir dir;
+    static std::string text = dir.path().string();
+    cfgdir = text.c_str();
+    return dir;
+}
+
+static std::filesystem::path config_path(const char *name) { return config_dir().path() / (std::string(name) + ".cfg"); }
+
+void put_config_file(const char *name, const std::vector<std::uint8_t> &bytes)
+{
+    write_file(config_path(name), std::string(bytes.begin(), bytes.end()));
+}
+
+bool config_file_exists(const char *name) { return std::filesystem::exists(config_path(name)); }
+
+std::vector<std::uint8_t> config_file(const char *name)
+{
+    std::string bytes = read_file(config_path(name));
+    return {bytes.begin(), bytes.end()};
+}
+
+void remove_config_files()
+{
+    for (const auto &entry : std::filesystem::directory_iterator(config_dir().path()))
+        std::filesystem::remove_all(entry.path());
+}
+
+FakeFileHandle *memory_file(std::vector<std::uint8_t> bytes)
+{
+    auto *file = new FakeFileHandle;
+    file->file = std::tmpfile();
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file->file);
+    std::rewind(file->file);
+    return file;
+}
+
+std::vector<std::uint8_t> memory_file_bytes(FakeFileHandle *file)
+{
+    std::fflush(file->file);
+    long position = std::ftell(file->file);
+    std::rewind(file->file);
     std::vector<std::uint8_t> bytes;
-    std::size_t position = 0;
-    std::string config_name;   // a configuration file opened for writing
-};
-
-static std::map<std::string, std::vector<std::uint8_t>> config_files;
-
-void put_config_file(const char *name, const std::vector<std::uint8_t> &bytes) { config_files[name] = bytes; }
-bool config_file_exists(const char *name) { return config_files.count(name) != 0; }
-std::vector<std::uint8_t> config_file(const char *name) { return config_files[name]; }
-void remove_config_files() { config_files.clear(); }
-
-FakeFileHandle *osd_fopen(const char *game, const char *, int filetype, int write)
-{
-    EXPECT_EQ(filetype, 6);
-    if (write)
-        return new FakeFileHandle{{}, 0, game};
-    auto found = config_files.find(game);
-    return found == config_files.end() ? nullptr : new FakeFileHandle{found->second, 0, {}};
+    for (int c; (c = std::fgetc(file->file)) != EOF;)
+        bytes.push_back(std::uint8_t(c));
+    std::fseek(file->file, position, SEEK_SET);
+    return bytes;
 }
 
-void osd_fclose(FakeFileHandle *file)
-{
-    if (!file->config_name.empty())
-        config_files[file->config_name] = file->bytes;
-    delete file;
-}
-
-FakeFileHandle *memory_file(std::vector<std::uint8_t> bytes) { return new FakeFileHandle{std::move(bytes), 0, {}}; }
-const std::vector<std::uint8_t> &memory_file_bytes(FakeFileHandle *file) { return file->bytes; }
-void memory_file_rewind(FakeFileHandle *file) { file->position = 0; }
-void memory_file_free(FakeFileHandle *file) { delete file; }
-
-int osd_fread(FakeFileHandle *file, void *buffer, int length)
-{
-    std::size_t n = std::min<std::size_t>(length, file->bytes.size() - std::min(file->position, file->bytes.size()));
-    std::memcpy(buffer, file->bytes.data() + file->position, n);
-    file->position += n;
-    return int(n);
-}
-
-int osd_fwrite(FakeFileHandle *file, const void *buffer, int length)
-{
-    auto *p = static_cast<const std::uint8_t *>(buffer);
-    file->bytes.insert(file->bytes.end(), p, p + length);
-    return length;
-}
+void memory_file_rewind(FakeFileHandle *file) { std::rewind(file->file); }
+void memory_file_free(FakeFileHandle *file) { osd_fclose(file); }

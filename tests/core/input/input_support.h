@@ -1,6 +1,7 @@
 // Helpers of the input tests: scripted keys and joystick buttons, a machine
 // with given input ports, and a memory file for the recording stream.
 #pragma once
+#include "dos/fileio.h"
 #include "inptport.h"
 #include "xobu.h"
 
@@ -29,8 +30,8 @@ struct InputMachine {
     machine_record saved;
 };
 
-// What the stand-in run loop saw: CPU-0 reset pulses, and the share of a
-// frame cpu_scale_by_frame gives.
+// What the stand-ins of the run loop saw and give: CPU-0 reset pulses, and
+// the share of a frame that cpu_scale_by_frame passes on.
 extern int test_reset_pulses;
 extern double test_frame_fraction;
 
@@ -41,8 +42,8 @@ bool config_file_exists(const char *name);
 std::vector<std::uint8_t> config_file(const char *name);
 void remove_config_files();
 
-// A memory file read and written through the file layer's calls.
+// A stream handle of the file layer on an anonymous file.
 FakeFileHandle *memory_file(std::vector<std::uint8_t> bytes = {});
-const std::vector<std::uint8_t> &memory_file_bytes(FakeFileHandle *file);
+std::vector<std::uint8_t> memory_file_bytes(FakeFileHandle *file);
 void memory_file_rewind(FakeFileHandle *file);
 void memory_file_free(FakeFileHandle *file);
