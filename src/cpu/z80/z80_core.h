@@ -70,7 +70,7 @@ void execute_bus_opcode(data8_t op);
 void rebase(offs_t address);
 data8_t fetch_outside(offs_t address, bool opcode);
 
-inline data8_t rop()
+[[gnu::always_inline]] inline data8_t rop()
 {
     const offs_t a = Z80.pc.w++;
     if (a - win_lo > win_span) [[unlikely]]
@@ -78,7 +78,7 @@ inline data8_t rop()
     return opcode_base[a];
 }
 
-inline data8_t arg()
+[[gnu::always_inline]] inline data8_t arg()
 {
     const offs_t a = Z80.pc.w++;
     if (a - win_lo > win_span) [[unlikely]]
@@ -86,7 +86,7 @@ inline data8_t arg()
     return opcode_arg_base[a];
 }
 
-inline std::uint16_t arg16()
+[[gnu::always_inline]] inline std::uint16_t arg16()
 {
     const data8_t lo = arg();
     return std::uint16_t(lo | (arg() << 8));
@@ -107,12 +107,12 @@ inline void wm16(offs_t a, std::uint16_t v)
 inline data8_t in(offs_t port) { return hooks.in(port); }
 inline void out(offs_t port, data8_t v) { hooks.out(port, v); }
 
-inline void push(std::uint16_t v)
+[[gnu::always_inline]] inline void push(std::uint16_t v)
 {
     Z80.sp.w -= 2;
     wm16(Z80.sp.w, v);
 }
-inline std::uint16_t pop()
+[[gnu::always_inline]] inline std::uint16_t pop()
 {
     const std::uint16_t v = rm16(Z80.sp.w);
     Z80.sp.w += 2;
