@@ -19,10 +19,11 @@ state Z80;
 
 namespace {
 
-bool memory_set_op_base(offs_t address)
+int memory_set_op_base(offs_t address)
 {
     cpu_setopbase_d8_a16(address);
-    return opcode_region_handler >= STATIC_BANK1 && opcode_region_handler <= STATIC_RAMROM;
+    const int code = opcode_region_handler;
+    return code >= int(STATIC_BANK1) && code <= int(STATIC_RAMROM) ? code : -1;
 }
 
 constexpr z80_memory_hooks memory_system_hooks = {
@@ -30,13 +31,15 @@ constexpr z80_memory_hooks memory_system_hooks = {
     memory_set_op_base, 4,
 };
 
-// The bases the window was made for.
+// What serves the window, and the bases it was made for.
+int win_served_by = -1;
 const data8_t *win_opcode_base, *win_arg_base;
 
 void window_clear()
 {
     win_lo = 0x10000;   // no 16-bit address lies inside
     win_span = 0;
+    win_served_by = -1;
     win_opcode_base = win_arg_base = nullptr;
 }
 
@@ -163,12 +166,14 @@ void rebase(offs_t address)
     const offs_t block = offs_t(1) << hooks.op_block_bits;
     const offs_t lo = address & ~(block - 1) & 0xffff;
     const offs_t hi = lo + (block - 1) > 0xffff ? 0xffff : lo + (block - 1);
-    if (!hooks.set_op_base(address)) {
+    const int served_by = hooks.set_op_base(address);
+    if (served_by < 0) {
         window_clear();
         return;
     }
-    // A block next to the window, served by the same bases, widens it.
-    const bool same = opcode_base == win_opcode_base && opcode_arg_base == win_arg_base;
+    // A block next to the window, served alike with the same bases, widens it.
+    const bool same = served_by == win_served_by && opcode_base == win_opcode_base &&
+                      opcode_arg_base == win_arg_base;
     const offs_t win_hi = win_lo + win_span;
     if (same && win_lo <= 0xffff && lo <= win_hi + 1 && hi + 1 >= win_lo) {
         const offs_t new_lo = lo < win_lo ? lo : win_lo;
@@ -178,6 +183,7 @@ void rebase(offs_t address)
     } else {
         win_lo = lo;
         win_span = hi - lo;
+        win_served_by = served_by;
         win_opcode_base = opcode_base;
         win_arg_base = opcode_arg_base;
     }
@@ -222,31 +228,22 @@ void z80_init()
 #ifdef XOBU_Z80_STATE_REGISTRY
     const int cpu = cpu_get_active();
     const char *mod = "z80";
-    state_register_u16(mod, cpu, "AF", &Z80.af.w, 1);
-    state_register_u16(mod, cpu, "BC", &Z80.bc.w, 1);
-    state_register_u16(mod, cpu, "DE", &Z80.de.w, 1);
-    state_register_u16(mod, cpu, "HL", &Z80.hl.w, 1);
-    state_register_u16(mod, cpu, "IX", &Z80.ix.w, 1);
-    state_register_u16(mod, cpu, "IY", &Z80.iy.w, 1);
-    state_register_u16(mod, cpu, "PC", &Z80.pc.w, 1);
-    state_register_u16(mod, cpu, "SP", &Z80.sp.w, 1);
-    state_register_u16(mod, cpu, "WZ", &Z80.wz.w, 1);
-    state_register_u16(mod, cpu, "AF2", &Z80.af2.w, 1);
-    state_register_u16(mod, cpu, "BC2", &Z80.bc2.w, 1);
-    state_register_u16(mod, cpu, "DE2", &Z80.de2.w, 1);
-    state_register_u16(mod, cpu, "HL2", &Z80.hl2.w, 1);
-    state_register_u8(mod, cpu, "R", &Z80.r, 1);
-    state_register_u8(mod, cpu, "R2", &Z80.r2, 1);
-    state_register_u8(mod, cpu, "IFF1", &Z80.iff1, 1);
-    state_register_u8(mod, cpu, "IFF2", &Z80.iff2, 1);
-    state_register_u8(mod, cpu, "HALT", &Z80.halt, 1);
-    state_register_u8(mod, cpu, "IM", &Z80.im, 1);
-    state_register_u8(mod, cpu, "I", &Z80.i, 1);
-    state_register_u8(mod, cpu, "after_ei", &Z80.after_ei, 1);
-    state_register_u8(mod, cpu, "after_ldair", &Z80.after_ldair, 1);
-    state_register_u8(mod, cpu, "nmi_state", &Z80.nmi_state, 1);
-    state_register_u8(mod, cpu, "nmi_pending", &Z80.nmi_pending, 1);
-    state_register_u8(mod, cpu, "irq_state", &Z80.irq_state, 1);
+    const struct { const char *name; std::uint16_t *value; } words[] = {
+        {"AF", &Z80.af.w}, {"BC", &Z80.bc.w}, {"DE", &Z80.de.w}, {"HL", &Z80.hl.w},
+        {"IX", &Z80.ix.w}, {"IY", &Z80.iy.w}, {"PC", &Z80.pc.w}, {"SP", &Z80.sp.w},
+        {"WZ", &Z80.wz.w}, {"AF2", &Z80.af2.w}, {"BC2", &Z80.bc2.w}, {"DE2", &Z80.de2.w},
+        {"HL2", &Z80.hl2.w},
+    };
+    const struct { const char *name; data8_t *value; } bytes[] = {
+        {"R", &Z80.r}, {"R2", &Z80.r2}, {"IFF1", &Z80.iff1}, {"IFF2", &Z80.iff2},
+        {"HALT", &Z80.halt}, {"IM", &Z80.im}, {"I", &Z80.i}, {"after_ei", &Z80.after_ei},
+        {"after_ldair", &Z80.after_ldair}, {"nmi_state", &Z80.nmi_state},
+        {"nmi_pending", &Z80.nmi_pending}, {"irq_state", &Z80.irq_state},
+    };
+    for (const auto &w : words)
+        state_register_u16(mod, cpu, w.name, w.value, 1);
+    for (const auto &b : bytes)
+        state_register_u8(mod, cpu, b.name, b.value, 1);
     state_register_u32(mod, cpu, "qpc", &Z80.qpc, 1);
     state_register_postload(z80_postload);
 #endif

@@ -61,11 +61,13 @@ struct z80_memory_hooks {
     void (*write)(offs_t address, data8_t data);
     data8_t (*in)(offs_t port);
     void (*out)(offs_t port, data8_t data);
-    // Points opcode_base and opcode_arg_base at the memory behind address;
-    // false when no host memory serves it (the core then fetches through read).
-    bool (*set_op_base)(offs_t address);
-    // A successful re-base holds for the aligned block of 2^op_block_bits
-    // addresses around the address (4: the memory system's 16-byte blocks).
+    // Points opcode_base and opcode_arg_base at the memory behind address and
+    // returns what serves it (the memory system's handler code), or -1 when
+    // no host memory does (the core then fetches through read).
+    int (*set_op_base)(offs_t address);
+    // A re-base holds for the aligned block of 2^op_block_bits addresses
+    // around the address (4: the memory system's 16-byte blocks); neighbouring
+    // blocks served alike with the same bases form one window.
     unsigned op_block_bits;
 };
 

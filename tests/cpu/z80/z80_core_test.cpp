@@ -425,18 +425,19 @@ TEST_F(Z80Test, DasmReadsTheProgram)
 // --- The opcode-fetch window -------------------------------------------------
 
 // Host memory for a fetch test: opcodes and operands in separate copies below
-// 0x8000 (as a decrypted program would be); 0x8000-0x80FF has no host memory.
+// 0x8000 (as a decrypted program would be), served as ROM below 0x4000 and as
+// RAM above; 0x8000-0xFFFF has no host memory.
 data8_t op_copy[0x8000], arg_copy[0x8000];
 int rebases, bus_reads;
 
-bool split_set_op_base(offs_t a)
+int split_set_op_base(offs_t a)
 {
     rebases++;
     if (a >= 0x8000)
-        return false;
+        return -1;
     opcode_base = op_copy;
     opcode_arg_base = arg_copy;
-    return true;
+    return a < 0x4000 ? STATIC_ROM : STATIC_RAM;
 }
 data8_t split_read(offs_t a)
 {
@@ -484,6 +485,23 @@ TEST_F(Z80WindowTest, ALoopReBasesOnlyWhileTheWindowGrows)
     EXPECT_GE(first_pass, 5);    // one per 16-byte block on the way
     z80_execute(20 * (4 * 64 + 10));
     EXPECT_EQ(rebases, first_pass + 1);   // the next slice's start only
+}
+
+TEST_F(Z80WindowTest, BlocksServedOtherwiseStayOutOfTheWindow)
+{
+    // 0x3FF8: NOPs into the RAM above 0x4000, then JP 0x3FF8. Both sides use
+    // the same bases, but each crossing of 0x4000 re-bases.
+    op_copy[0x4008] = 0xc3;
+    arg_copy[0x4009] = 0xf8;
+    arg_copy[0x400a] = 0x3f;
+    z80_set_reg(Z80_PC, 0x3ff8);
+    const int pass = 16 * 4 + 10;
+    z80_execute(pass);
+    rebases = 0;
+    z80_execute(10 * pass);
+    // The slice's start, then each pass's step into RAM and, but for the
+    // last, the fetch after the jump back.
+    EXPECT_EQ(rebases, 1 + 10 + 9);
 }
 
 TEST_F(Z80WindowTest, RunningIntoMemoryWithoutHostBaseReadsTheBus)

@@ -15,10 +15,10 @@ data8_t read(offs_t a) { return ram[a & 0xffff]; }
 void write(offs_t a, data8_t v) { ram[a & 0xffff] = v; }
 data8_t in(offs_t port) { return port_in(port); }
 void out(offs_t port, data8_t v) { port_out(port, v); }
-bool set_op_base(offs_t)
+int set_op_base(offs_t)
 {
     opcode_base = opcode_arg_base = ram.data();
-    return true;
+    return STATIC_RAM;
 }
 
 }  // namespace
