@@ -39,12 +39,13 @@ inline constexpr int Z80_IRQ_INT = -1000;     // the IRQ with the stored vector
 inline constexpr int Z80_DAISY_INT = 0x01;    // requesting an interrupt
 inline constexpr int Z80_DAISY_IEO = 0x02;    // in service: lower devices wait
 
-// One device of a daisy chain; reset takes a null-terminated-by-param list of
-// them, in priority order (highest first), ended by an entry whose irq_param
-// is -1. A device asserts the CPU's IRQ line while it requests. When the CPU
-// takes the interrupt it acknowledges the first device that requests, unless
-// a device before it is in service; that device's interrupt_entry gives the
-// vector. RETI goes to the first device in service.
+// One device of a daisy chain. reset takes a list of them in priority order
+// (highest first), ended by an entry whose irq_param is -1. A device asserts
+// the CPU's IRQ line while it requests. When the CPU takes the interrupt it
+// acknowledges the first device that requests, unless a device before it is
+// in service (then it waits); that device's interrupt_entry gives the vector.
+// With no device requesting, the IRQ callback gives it. RETI goes to the
+// first device in service.
 struct z80_daisy_chain {
     void (*reset)(int param);
     int (*irq_state)(int param);           // Z80_DAISY_INT / Z80_DAISY_IEO bits

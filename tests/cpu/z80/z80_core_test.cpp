@@ -128,6 +128,7 @@ TEST_F(Z80Test, InterruptModesAndTheirCosts)
         {"IM 0 RST 10h", 0, 0xd7, 0x10, 13, true},
         {"IM 0 CALL", 0, 0xcd1234, 0x1234, 19, true},
         {"IM 0 JP", 0, 0xc34321, 0x4321, 12, false},
+        {"IM 0 other opcode", 0, 0x04, 0x0100, 6, false},   // INC B from the bus
         {"IM 1", 1, 0x00, 0x38, 13, true},
         {"IM 2", 2, 0x34, 0x5678, 19, true},
     };
@@ -148,6 +149,7 @@ TEST_F(Z80Test, InterruptModesAndTheirCosts)
         EXPECT_EQ(z80_execute(1), c.cycles + 4);
         EXPECT_EQ(z80_get_pc(), c.pc + 1);
         EXPECT_EQ(line_asked, 0);
+        EXPECT_EQ(z80_get_reg(Z80_BC) >> 8, c.vector == 0x04 ? 1u : 0u);
         EXPECT_EQ(z80_get_sp(), c.pushed ? 0xeffeu : 0xf000u);
         if (c.pushed) {
             EXPECT_EQ(stack_top(), 0x0100u);
