@@ -26,6 +26,8 @@ using json = nlohmann::json;
 
 namespace {
 
+const cpu_interface &row = z80_interface;
+
 struct reg_field {
     const char *name;
     int regnum;
@@ -45,7 +47,7 @@ const reg_field fields[] = {
 
 unsigned field_of(int regnum, int shift)
 {
-    const unsigned v = z80_get_reg(regnum);
+    const unsigned v = row.get_reg(regnum);
     return shift < 0 ? v : (v >> shift) & 0xff;
 }
 
@@ -86,7 +88,7 @@ bool read_gz(const fs::path &path, std::string &text)
 
 void load_state(const json &init)
 {
-    z80_reset(nullptr);
+    row.reset(nullptr);
     z80_flat::install();
     z80_flat::port_in = case_in;
     z80_flat::port_out = case_out;
@@ -94,15 +96,15 @@ void load_state(const json &init)
     const unsigned bc = (init["b"].get<unsigned>() << 8) | init["c"].get<unsigned>();
     const unsigned de = (init["d"].get<unsigned>() << 8) | init["e"].get<unsigned>();
     const unsigned hl = (init["h"].get<unsigned>() << 8) | init["l"].get<unsigned>();
-    z80_set_reg(Z80_AF, af);
-    z80_set_reg(Z80_BC, bc);
-    z80_set_reg(Z80_DE, de);
-    z80_set_reg(Z80_HL, hl);
+    row.set_reg(Z80_AF, af);
+    row.set_reg(Z80_BC, bc);
+    row.set_reg(Z80_DE, de);
+    row.set_reg(Z80_HL, hl);
     for (const reg_field &fd : fields)
         if (fd.shift < 0)
-            z80_set_reg(fd.regnum, init[fd.name].get<unsigned>());
+            row.set_reg(fd.regnum, init[fd.name].get<unsigned>());
     // Q belongs to the instruction before: set it once the PC is in place.
-    z80_set_reg(Z80_Q, init["q"].get<unsigned>());
+    row.set_reg(Z80_Q, init["q"].get<unsigned>());
     for (const auto &cell : init["ram"])
         z80_flat::ram[cell[0].get<unsigned>() & 0xffff] = data8_t(cell[1].get<unsigned>());
 }
@@ -121,7 +123,7 @@ std::string run_case(const json &t)
         }
 
     load_state(t["initial"]);
-    const int cycles = z80_execute(1);
+    const int cycles = row.execute(1);
 
     const json &fin = t["final"];
     char buf[160];
