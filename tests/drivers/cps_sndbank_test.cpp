@@ -1,5 +1,6 @@
 // The sound Z80's bank switches: which 16 KB page of the region above 0x10000
-// bank 1 shows, and the re-base when the CPU runs from the bank.
+// bank 1 shows. (A switch under the running code is tested with the Z80 on
+// the real memory system, in tests/cpu/z80.)
 #include "drivers/cps_sndbank.h"
 #include "memory.h"
 #include "romload.h"
@@ -21,7 +22,7 @@ protected:
         region.assign(length, 0);
         Machine->memory_region[1] = {region.data(), length, REGION_CPU2, 0};
         bank_base[1] = nullptr;
-        opcode_region_handler = STATIC_RAM;
+        opcode_region_handler = STATIC_RAM;   // the CPU runs elsewhere: no re-base
     }
     void SetUp() override { saved = Machine->memory_region[1]; }
     void TearDown() override { Machine->memory_region[1] = saved; }
@@ -58,16 +59,6 @@ TEST_F(SoundBankTest, NoBankedMemoryLeavesTheBankAlone)
     cps1_snd_bankswitch_w(0, 1);
     qsound_banksw_w(0, 1);
     EXPECT_EQ(bank_base[1], nullptr);
-}
-
-TEST_F(SoundBankTest, ASwitchUnderTheRunningCodeMarksTheOpcodeRegion)
-{
-    use_region(0x18000);
-    cps1_snd_bankswitch_w(0, 0);
-    EXPECT_EQ(opcode_region_handler, STATIC_RAM);   // code elsewhere: nothing more
-    opcode_region_handler = STATIC_BANK1;
-    cps1_snd_bankswitch_w(0, 1);
-    EXPECT_EQ(opcode_region_handler, 255);
 }
 
 }  // namespace

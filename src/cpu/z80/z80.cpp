@@ -2,14 +2,10 @@
 // instruction boundary, the opcode-fetch window, contexts, registers, info.
 #include "cpu/z80/z80_core.h"
 #include "driver.h"
+#include "state.h"
 
 #include <cstdio>
 #include <cstring>
-
-#if __has_include("state.h")
-#include "state.h"
-#define XOBU_Z80_STATE_REGISTRY 1
-#endif
 
 int z80_ICount;
 
@@ -211,9 +207,9 @@ void z80_set_memory_hooks(const z80_memory_hooks *h)
 // ---------------------------------------------------------------------------
 // Life cycle.
 
-#ifdef XOBU_Z80_STATE_REGISTRY
 namespace {
 
+// A loaded state may have another PC and other interrupt state.
 void z80_postload()
 {
     window_clear();
@@ -221,11 +217,9 @@ void z80_postload()
 }
 
 }  // namespace
-#endif
 
 void z80_init()
 {
-#ifdef XOBU_Z80_STATE_REGISTRY
     const int cpu = cpu_get_active();
     const char *mod = "z80";
     const struct { const char *name; std::uint16_t *value; } words[] = {
@@ -246,7 +240,6 @@ void z80_init()
         state_register_u8(mod, cpu, b.name, b.value, 1);
     state_register_u32(mod, cpu, "qpc", &Z80.qpc, 1);
     state_register_postload(z80_postload);
-#endif
 }
 
 void z80_reset(void *param)

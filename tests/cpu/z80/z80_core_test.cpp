@@ -39,7 +39,7 @@ protected:
 TEST_F(Z80Test, RowValues)
 {
     const cpu_interface &r = z80_interface;
-    EXPECT_EQ(r.cpu_num, 1);
+    EXPECT_EQ(r.type, 1);
     EXPECT_EQ(r.num_irqs, 1u);
     EXPECT_EQ(r.default_vector, 255);
     EXPECT_EQ(r.overclock, 1.0);
@@ -53,7 +53,7 @@ TEST_F(Z80Test, RowValues)
     EXPECT_EQ(r.pgm_memory_base, 0u);
     EXPECT_EQ(r.address_shift, 0);
     EXPECT_EQ(r.address_bits, 16u);
-    EXPECT_EQ(r.endianess, unsigned(CPU_IS_LE));
+    EXPECT_EQ(r.endianness, unsigned(CPU_IS_LE));
     EXPECT_EQ(r.align_unit, 1u);
     EXPECT_EQ(r.max_inst_len, 4u);
     EXPECT_EQ(r.icount, &z80_ICount);
@@ -64,8 +64,8 @@ TEST_F(Z80Test, RowValues)
     EXPECT_EQ(r.internal_read, nullptr);
     EXPECT_EQ(r.internal_write, nullptr);
     EXPECT_GT(r.get_context(nullptr), 0u);
-    EXPECT_STREQ(r.cpu_info(nullptr, CPU_INFO_FILE), "src/cpu/z80/z80.cpp");
-    EXPECT_STREQ(r.cpu_info(nullptr, CPU_INFO_NAME), "Z80");
+    EXPECT_STREQ(r.info(nullptr, CPU_INFO_FILE), "src/cpu/z80/z80.cpp");
+    EXPECT_STREQ(r.info(nullptr, CPU_INFO_NAME), "Z80");
 }
 
 TEST_F(Z80Test, ExecuteCountsTheOverrunAndBurnLowersTheCounter)
