@@ -66,7 +66,7 @@ static std::vector<JoystickInfo> joy_list;
 template <typename... Args>
 static std::string row_name(const char *fmt, Args... args)
 {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, fmt, args...);
     return text;
 }
