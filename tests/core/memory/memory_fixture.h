@@ -53,12 +53,13 @@ public:
         slot = {regions.back().data(), length, REGION_CPU1 + std::uint32_t(n), 0};
         return regions.back().data();
     }
-    // Starts the CPUs (every PC at 0) and builds the memory system.
+    // Starts the CPUs and builds the memory system.
     int init()
     {
         Machine->drv = &drv;
         Machine->gamedrv = &game;
         cpu_init();
+        // Every test starts with its CPUs at PC 0 (the log lines show it).
         for (int n = 0; n < cpu_get_total(); n++) {
             cpu_set_active(n);
             cpu_set_pc(0);
