@@ -6,6 +6,7 @@
 #include "dos/log.h"
 #include "driver.h"
 #include "memory.h"
+#include "state.h"
 #include "xobu.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ public:
     ~test_machine()
     {
         memory_shutdown();
+        state_reset();
         for (memory_region_slot &slot : Machine->memory_region)
             slot = memory_region_slot();
         Machine->drv = nullptr;
@@ -111,6 +113,16 @@ private:
     static inline int counter = 0;
     std::filesystem::path path;
 };
+
+// Runs f in a death test with standard output sent to standard error, where
+// the death test's pattern can see it.
+#define EXPECT_EXIT_PRINTING(statement, code, pattern)                                                    \
+    EXPECT_EXIT(                                                                                            \
+        {                                                                                                   \
+            ::dup2(2, 1);                                                                                   \
+            statement;                                                                                      \
+        },                                                                                                  \
+        testing::ExitedWithCode(code), pattern)
 
 // Host 16- and 32-bit values in memory.
 inline data16_t host16(const data8_t *p)
