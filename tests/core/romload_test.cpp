@@ -16,6 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The coded length: bits 0-7 shifted left by 4 x bits 8-10; 0x7ff is "no length".
+static_assert(rom_code_length(0x20000) == 0x320);
+static_assert(rom_code_length(0x180) == 0x118);
+static_assert(rom_decode_length(0x0ff) == 0xff && rom_decode_length(0x7ff) == 0);
+constexpr RomModule continuation = ROM_CONTINUE(0, 0x8000);
+static_assert(ROM_GETLENGTH(&continuation) == 0x8000 && ROM_INHERITSFLAGS(&continuation));
+
 // A board without CPUs: every region takes its width and byte order from
 // its own flags.
 const machine_driver rom_machine = {};
