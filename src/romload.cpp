@@ -275,7 +275,7 @@ void finish_region(int code, const RomModule *region)
         int type = Machine->drv->cpu[code - REGION_CPU1].cpu_type & ~CPU_FLAGS_MASK;
         if (type != 0) {
             width = cpu_type_databus_width(type) / 8;
-            little_endian = cpu_type_endianess(type) == CPU_IS_LE;
+            little_endian = cpu_type_endianness(type) == CPU_IS_LE;
         }
     }
     if (flags & ROMREGION_INVERT)

@@ -60,3 +60,7 @@ extern int startup_message_printed;
 // 1 unless an input recording or playback is open or a cheat has been
 // switched on; the file layer asks before it opens a high-score file.
 int highscore_enabled();
+
+// The once-per-frame step the vblank timing calls: sound, drawing, the user
+// interface and the display. 1 when the user asked to quit during the frame.
+int frame_update();

@@ -4,6 +4,7 @@
 #include "dos/config.h"
 #include "dos/fileio.h"
 #include "fixtures/fixture_files.h"
+#include "fixtures/fixture_games.h"
 #include "unzip.h"
 #include "xobu.h"
 
@@ -325,6 +326,30 @@ TEST_F(RomLoad, RegionFinishingByFlags)
     Machine->sample_rate = 44100;
     EXPECT_EQ(load(game), 1);
     EXPECT_NE(report.find("snd.bin      NOT FOUND\n"), std::string::npos) << report;
+}
+
+TEST_F(RomLoad, CpuRegionsTakeTheCpusByteOrder)
+{
+    // The fixture board: a 68000 (16-bit big-endian bus) and a Z80 (8-bit);
+    // the CPU's facts win over the region flags.
+    constexpr std::uint32_t c1 = 0x68000000, c2 = 0x00000080;
+    static const RomModule list[] = {
+        ROM_REGION(0x10, REGION_CPU1),
+        ROM_LOAD("main.bin", 0, 0x10, c1),
+        ROM_REGION(0x10, REGION_CPU2, ROMREGION_16BIT | ROMREGION_BE),
+        ROM_LOAD("sound.bin", 0, 0x10, c2),
+        ROM_END(),
+    };
+    game_driver game = make_game("rtcpu", list);
+    game.drv = &fixture_machine;
+    Machine->drv = &fixture_machine;
+    const std::string main = rom_file(0x10, c1, 1), sound = rom_file(0x10, c2, 2);
+    make_set(roms, "rtcpu", "dir", {{"main.bin", main}, {"sound.bin", sound}});
+    ASSERT_EQ(load(game), 0) << report;
+    std::string cpu1 = region(REGION_CPU1);
+    for (int i = 0; i < 0x10; i++)
+        EXPECT_EQ(cpu1[i], main[i ^ 1]) << i;
+    EXPECT_EQ(region(REGION_CPU2), sound);
 }
 
 TEST_F(RomLoad, DefinitionErrorsStopAtOnce)
