@@ -1,12 +1,9 @@
 // RAM reads and writes through the 68000's bus accessor (16-bit big-endian
 // data, 24 address bits) against plain array accesses on the same memory.
+#include "cpuintrf.h"
 #include "driver.h"
 #include "memory.h"
 #include "xobu.h"
-
-// Until the CPU-interface module is in the library, the CPU services the
-// memory system asks come from the tests' stand-ins.
-#include "core/memory/cpu_standin_test.cpp"
 
 #include <benchmark/benchmark.h>
 

@@ -98,7 +98,7 @@ protected:
             ram[i] = data8_t(i * 7 + 3);
         ASSERT_EQ(m.init(), 1);
         m.activate(0);
-        standin_pc = 0x1234;
+        cpu_set_pc(0x1234);
         for (std::size_t i = 0; i < bank.size(); i++)
             bank[i] = data8_t(0x80 + i);
     }
@@ -274,7 +274,7 @@ protected:
             region[i] = data8_t(i * 13 + 1);
         ASSERT_EQ(m.init(), 1);
         m.activate(0);
-        standin_pc = 0x4242;
+        cpu_set_pc(0x4242);
     }
     test_machine m;
     data8_t *region = nullptr;

@@ -2,8 +2,7 @@
 // CPU regions, a ROM list (so extra memory is allocated), and helpers that
 // capture the log and standard output.
 #pragma once
-#include "core/memory/cpu_standin.h"
-
+#include "cpuintrf.h"
 #include "dos/log.h"
 #include "driver.h"
 #include "memory.h"
@@ -35,8 +34,7 @@ public:
             slot = memory_region_slot();
         Machine->drv = nullptr;
         Machine->gamedrv = nullptr;
-        standin_active_cpu = 0;
-        standin_pc = 0;
+        cpu_set_active(-1);
     }
     test_machine(const test_machine &) = delete;
     test_machine &operator=(const test_machine &) = delete;
@@ -58,11 +56,18 @@ public:
     {
         Machine->drv = &drv;
         Machine->gamedrv = &game;
+        cpu_init();
+        // Every test starts with its CPUs at PC 0 (the log lines show it).
+        for (int n = 0; n < cpu_get_total(); n++) {
+            cpu_set_active(n);
+            cpu_set_pc(0);
+        }
+        cpu_set_active(-1);
         return memory_init();
     }
     void activate(int n)
     {
-        standin_active_cpu = n;
+        cpu_set_active(n);
         memory_set_context(n);
     }
 
