@@ -2,6 +2,7 @@
 
 #include "cpuint.h"
 #include "cpuintrf.h"
+#include "dos/fileio.h"
 #include "dos/log.h"
 #include "hiscore.h"
 #include "inptport.h"
@@ -169,9 +170,56 @@ void reset_machine_pass()
     quit_requested = false;
 }
 
+// One CPU's turn in a save or a load: its state and memory switched in,
+// then its tag.
+template <typename Step>
+void each_cpu_tag(Step step)
+{
+    for (int i = 0; i < cpu_get_total(); i++) {
+        cpu_switch to(i);
+        cpu_set_op_base(cpu_get_pc_byte());
+        state_set_tag(i + 1);
+        step();
+    }
+}
+
+void save_state(const char *name)
+{
+    FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, 1);
+    if (!file)
+        return;
+    state_save_begin(file);
+    state_set_tag(0);
+    state_save_tag();
+    each_cpu_tag(state_save_tag);
+    state_save_finish();
+    osd_fclose(file);
+}
+
+void load_state(const char *name)
+{
+    FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, 0);
+    if (!file)
+        return;
+    if (state_load_begin(file) == 0) {
+        state_set_tag(0);
+        state_load_tag();
+        each_cpu_tag(state_load_tag);
+        state_load_finish();
+    }
+    osd_fclose(file);
+}
+
+// Serves the pending state job, one file per one-character state name.
 void serve_state_job()
 {
+    const char name[2] = {char(state_name), '\0'};
+    int job = state_job;
     state_job = 0;
+    if (job == 1)
+        save_state(name);
+    else if (job == 2)
+        load_state(name);
 }
 
 void run_slice(int cpunum, int cycles)

@@ -1,5 +1,6 @@
-// Provisional save-state registry: the registration calls the CPU start-up
-// makes. The save-state module replaces this header with the whole registry.
+// Provisional save-state registry: the calls the CPU start-up and the run
+// loop's state jobs make. The save-state module replaces this header with the
+// whole registry.
 #pragma once
 #include <cstdint>
 
@@ -9,5 +10,20 @@ void state_register_u8(const char *module, int instance, const char *name, std::
                        unsigned count);
 void state_register_i32(const char *module, int instance, const char *name, std::int32_t *val,
                         unsigned count);
+void state_register_u32(const char *module, int instance, const char *name, std::uint32_t *val,
+                        unsigned count);
 // Logs every registered item (at each machine reset).
 void state_dump_registry();
+// Forgets every registration (machine shutdown).
+void state_reset();
+
+// A save: begin with the open file, save each tag after setting it, finish
+// (one write of header and data).
+struct FakeFileHandle;
+void state_save_begin(FakeFileHandle *file);
+void state_save_tag();
+void state_save_finish();
+// A load: begin (0 when the file can be loaded), load each tag, finish.
+int state_load_begin(FakeFileHandle *file);
+void state_load_tag();
+void state_load_finish();

@@ -1,8 +1,18 @@
-// Provisional save-state registry: registrations are accepted and not kept.
-// The save-state module replaces this file.
+// Provisional save-state registry: registrations are accepted and not kept,
+// a save writes nothing and no file can be loaded. The save-state module
+// replaces this file.
 #include "state.h"
 
 void state_set_tag(int) {}
 void state_register_u8(const char *, int, const char *, std::uint8_t *, unsigned) {}
 void state_register_i32(const char *, int, const char *, std::int32_t *, unsigned) {}
 void state_dump_registry() {}
+void state_reset() {}
+void state_register_u32(const char *, int, const char *, std::uint32_t *, unsigned) {}
+
+void state_save_begin(FakeFileHandle *) {}
+void state_save_tag() {}
+void state_save_finish() {}
+int state_load_begin(FakeFileHandle *) { return 1; }
+void state_load_tag() {}
+void state_load_finish() {}
