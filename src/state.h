@@ -16,8 +16,6 @@ void state_register_u32(const char *module, int instance, const char *name, std:
 void state_register_postload(void (*func)());
 void state_register_i32(const char *module, int instance, const char *name, std::int32_t *val,
                         unsigned count);
-void state_register_u32(const char *module, int instance, const char *name, std::uint32_t *val,
-                        unsigned count);
 // Logs every registered item (at each machine reset).
 void state_dump_registry();
 // Forgets every registration (machine shutdown).

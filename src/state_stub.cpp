@@ -11,7 +11,6 @@ void state_register_postload(void (*)()) {}
 void state_register_i32(const char *, int, const char *, std::int32_t *, unsigned) {}
 void state_dump_registry() {}
 void state_reset() {}
-void state_register_u32(const char *, int, const char *, std::uint32_t *, unsigned) {}
 
 void state_save_begin(FakeFileHandle *) {}
 void state_save_tag() {}
