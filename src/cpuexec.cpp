@@ -188,11 +188,12 @@ void save_state(const char *name)
     FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, 1);
     if (!file)
         return;
-    state_save_begin(file);
-    state_set_tag(0);
-    state_save_tag();
-    each_cpu_tag(state_save_tag);
-    state_save_finish();
+    if (state_save_begin(file) == 0) {
+        state_set_tag(0);
+        state_save_tag();
+        each_cpu_tag(state_save_tag);
+        state_save_finish();
+    }
     osd_fclose(file);
 }
 
