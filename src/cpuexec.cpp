@@ -183,30 +183,19 @@ void each_cpu_tag(Step step)
     }
 }
 
-void save_state(const char *name)
+// A save or a load through the file layer: tag 0, then each CPU's tag;
+// nothing happens when the file cannot be opened or the job cannot begin.
+template <typename Finish>
+void run_state_job(const char *name, int write, int (*begin)(FakeFileHandle *), void (*tag)(), Finish finish)
 {
-    FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, 1);
+    FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, write);
     if (!file)
         return;
-    if (state_save_begin(file) == 0) {
+    if (begin(file) == 0) {
         state_set_tag(0);
-        state_save_tag();
-        each_cpu_tag(state_save_tag);
-        state_save_finish();
-    }
-    osd_fclose(file);
-}
-
-void load_state(const char *name)
-{
-    FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, 0);
-    if (!file)
-        return;
-    if (state_load_begin(file) == 0) {
-        state_set_tag(0);
-        state_load_tag();
-        each_cpu_tag(state_load_tag);
-        state_load_finish();
+        tag();
+        each_cpu_tag(tag);
+        finish();
     }
     osd_fclose(file);
 }
@@ -218,9 +207,9 @@ void serve_state_job()
     int job = state_job;
     state_job = 0;
     if (job == 1)
-        save_state(name);
+        run_state_job(name, 1, state_save_begin, state_save_tag, state_save_finish);
     else if (job == 2)
-        load_state(name);
+        run_state_job(name, 0, state_load_begin, state_load_tag, state_load_finish);
 }
 
 void run_slice(int cpunum, int cycles)
