@@ -47,13 +47,18 @@ inline data16_t read16(offs_t a)
 inline data32_t read32(offs_t a) { return data32_t(read16(a)) << 16 | read16(a + 2); }
 inline void write8(offs_t a, data8_t v)
 {
-    if (write_log()) write_log()->push_back(a & mask);
+    if (write_log()) [[unlikely]] write_log()->push_back(a & mask);
     poke8(a, v);
 }
 inline void write16(offs_t a, data16_t v)
 {
-    write8(a, data8_t(v >> 8));
-    write8(a + 1, data8_t(v));
+    a &= mask;
+    if ((a & 1) || write_log()) [[unlikely]] {
+        write8(a, data8_t(v >> 8));
+        write8(a + 1, data8_t(v));
+        return;
+    }
+    std::memcpy(memory() + a, &v, 2);
 }
 inline void write32(offs_t a, data32_t v)
 {
