@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace m68k {
 
@@ -142,6 +143,19 @@ inline void note_ppc() { R.previous_pc = R.pc - 2; }   // the handler's own opco
 
 inline bool supervisor() { return R.sr_high & M68K_SR_S; }
 
+void privilege_violation(std::uint32_t opcode_pc);   // exception 8
+
+// The privilege test, made before any extension word is read: in user mode
+// exception 8 is taken with the opcode's address stacked, the instruction's
+// own cycles are charged as well, and the answer is no.
+inline bool privileged(int cycles)
+{
+    if (supervisor()) [[likely]] return true;
+    privilege_violation(R.pc - 2);
+    charge(cycles);
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Condition codes: the flags word holds C in bit 0, Z bit 6, N bit 7, V bit 11.
 
@@ -167,36 +181,34 @@ inline std::uint32_t z_of(std::uint32_t r) { return std::uint32_t(r == 0) << 6; 
 // N and Z of a result of size S (masked), V and C cleared.
 template <int S> inline void logic_flags(std::uint32_t r) { R.flags = n_of<S>(r) | z_of(r); }
 
-// dst + src (+ x) at size S: sets N, Z, V, C (Z only cleared when Extended).
-template <int S, bool Extended = false>
-inline std::uint32_t add_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x = 0)
+// dst + src (+ x), or dst - src (- x), at size S: sets N, Z, V and C; with
+// Extended (ADDX, SUBX, NEGX) Z is only ever cleared.
+template <int S, bool Subtract, bool Extended>
+inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x)
 {
     dst &= mask_of<S>;
     src &= mask_of<S>;
-    std::uint64_t full = std::uint64_t(dst) + src + x;
+    std::uint64_t full = Subtract ? std::uint64_t(dst) - src - x : std::uint64_t(dst) + src + x;
     std::uint32_t r = std::uint32_t(full) & mask_of<S>;
     std::uint32_t c = std::uint32_t(full >> bits_of<S>) & 1;
-    std::uint32_t f = n_of<S>(r) | v_of<S>((src ^ r) & (dst ^ r)) | c;
+    std::uint32_t v = Subtract ? (src ^ dst) & (r ^ dst) : (src ^ r) & (dst ^ r);
+    std::uint32_t f = n_of<S>(r) | v_of<S>(v) | c;
     if constexpr (Extended) f |= r ? 0 : (R.flags & ZF);
     else f |= z_of(r);
     R.flags = f;
     return r;
 }
 
-// dst - src (- x) at size S: sets N, Z, V, C (Z only cleared when Extended).
+template <int S, bool Extended = false>
+inline std::uint32_t add_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x = 0)
+{
+    return arith_op<S, false, Extended>(dst, src, x);
+}
+
 template <int S, bool Extended = false>
 inline std::uint32_t sub_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x = 0)
 {
-    dst &= mask_of<S>;
-    src &= mask_of<S>;
-    std::uint64_t full = std::uint64_t(dst) - src - x;
-    std::uint32_t r = std::uint32_t(full) & mask_of<S>;
-    std::uint32_t c = std::uint32_t(full >> bits_of<S>) & 1;
-    std::uint32_t f = n_of<S>(r) | v_of<S>((src ^ dst) & (r ^ dst)) | c;
-    if constexpr (Extended) f |= r ? 0 : (R.flags & ZF);
-    else f |= z_of(r);
-    R.flags = f;
-    return r;
+    return arith_op<S, true, Extended>(dst, src, x);
 }
 
 inline std::uint32_t x_bit() { return R.x_flag & 1; }
@@ -443,28 +455,21 @@ template <typename F> m68000_handler with_size(int size, F &&f)
     }
 }
 
-// Calls f.template operator()<CC>() with condition cc as a template argument.
-template <typename F> m68000_handler with_cond(int cc, F &&f)
+// Calls f.template operator()<I>() with i (0 to N - 1) as a template argument.
+template <typename F, int... I>
+m68000_handler with_index_of(int i, F &&f, std::integer_sequence<int, I...>)
 {
-    switch (cc & 15) {
-    case 0: return f.template operator()<0>();
-    case 1: return f.template operator()<1>();
-    case 2: return f.template operator()<2>();
-    case 3: return f.template operator()<3>();
-    case 4: return f.template operator()<4>();
-    case 5: return f.template operator()<5>();
-    case 6: return f.template operator()<6>();
-    case 7: return f.template operator()<7>();
-    case 8: return f.template operator()<8>();
-    case 9: return f.template operator()<9>();
-    case 10: return f.template operator()<10>();
-    case 11: return f.template operator()<11>();
-    case 12: return f.template operator()<12>();
-    case 13: return f.template operator()<13>();
-    case 14: return f.template operator()<14>();
-    default: return f.template operator()<15>();
-    }
+    m68000_handler h = nullptr;
+    ((i == I ? (h = f.template operator()<I>(), true) : false) || ...);
+    return h;
 }
+template <int N, typename F> m68000_handler with_index(int i, F &&f)
+{
+    return with_index_of(i, f, std::make_integer_sequence<int, N>{});
+}
+
+// Calls f.template operator()<CC>() with condition cc as a template argument.
+template <typename F> m68000_handler with_cond(int cc, F &&f) { return with_index<16>(cc & 15, f); }
 
 constexpr char size_char(int size) { return size == 1 ? 'b' : size == 2 ? 'w' : 'l'; }
 
@@ -504,6 +509,5 @@ void dispatch_next();                       // the next opcode runs whatever the
 std::uint32_t bcd_subtract(std::uint32_t dst, std::uint32_t src, bool n_from_result);
 
 void illegal(std::uint32_t op);             // exception 4 with the opcode's address
-void privilege_violation(std::uint32_t opcode_pc);   // exception 8
 
 }   // namespace m68k

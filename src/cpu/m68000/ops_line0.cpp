@@ -57,11 +57,7 @@ template <imm_op O> void imm_ccr(std::uint32_t)
 
 template <imm_op O> void imm_sr(std::uint32_t)
 {
-    if (!supervisor()) {
-        privilege_violation(R.pc - 2);
-        charge(20);
-        return;
-    }
+    if (!privileged(20)) return;
     std::uint32_t v = fetch();
     write_sr(combine<O>(m68000_get_sr(), v));
     charge(20);
@@ -139,19 +135,11 @@ template <bit_op O, bool Imm> m68000_handler bit_handler(ea m)
     });
 }
 
-template <bit_op O> m68000_handler bit_handler(bool imm, ea m)
-{
-    return imm ? bit_handler<O, true>(m) : bit_handler<O, false>(m);
-}
-
 m68000_handler pick_bit(int which, bool imm, ea m)
 {
-    switch (which) {
-    case 0: return bit_handler<bit_op::btst>(imm, m);
-    case 1: return bit_handler<bit_op::bchg>(imm, m);
-    case 2: return bit_handler<bit_op::bclr>(imm, m);
-    default: return bit_handler<bit_op::bset>(imm, m);
-    }
+    return with_index<4>(which, [&]<int K>() {
+        return imm ? bit_handler<bit_op(K), true>(m) : bit_handler<bit_op(K), false>(m);
+    });
 }
 
 template <imm_op O> m68000_handler imm_handler(int size, ea m)
@@ -168,14 +156,7 @@ template <imm_op O> m68000_handler imm_handler(int size, ea m)
 
 m68000_handler pick_imm(int which, int size, ea m)
 {
-    switch (which) {
-    case 0: return imm_handler<imm_op::ori>(size, m);
-    case 1: return imm_handler<imm_op::andi>(size, m);
-    case 2: return imm_handler<imm_op::subi>(size, m);
-    case 3: return imm_handler<imm_op::addi>(size, m);
-    case 5: return imm_handler<imm_op::eori>(size, m);
-    default: return imm_handler<imm_op::cmpi>(size, m);
-    }
+    return with_index<6>(which, [&]<int K>() { return imm_handler<imm_op(K)>(size, m); });
 }
 
 }   // namespace
@@ -200,8 +181,9 @@ decoded decode_line0(std::uint32_t op)
         return make(pick_bit(which, true, m), bit_names[which], 0, "imm", name_of(m));
     }
     if (kind == 7) return {};   // MOVES belongs to later family members
-    static constexpr int imm_index[8] = {0, 1, 2, 3, -1, 4, 5, -1};
-    const char *mn = imm_names[imm_index[kind]];
+    static constexpr int imm_index[8] = {0, 1, 2, 3, -1, 4, 5, -1};   // by bits 11-9
+    int which_imm = imm_index[kind];
+    const char *mn = imm_names[which_imm];
     if (mode == 7 && reg == 4 && (kind == 0 || kind == 1 || kind == 5)) {
         if (which == 0) {
             m68000_handler h = kind == 0 ? &imm_ccr<imm_op::ori>
@@ -217,7 +199,7 @@ decoded decode_line0(std::uint32_t op)
     int size = size_of_field(which);
     if (!size) return {};
     ea m = ea_of(mode, reg, size);
-    return make(pick_imm(kind, size, m), mn, size_char(size), name_of(m));
+    return make(pick_imm(which_imm, size, m), mn, size_char(size), name_of(m));
 }
 
 }   // namespace m68k

@@ -203,11 +203,7 @@ void unlk(std::uint32_t op)
 
 template <bool ToUsp> void move_usp(std::uint32_t op)
 {
-    if (!supervisor()) {
-        privilege_violation(R.pc - 2);
-        charge(4);
-        return;
-    }
+    if (!privileged(4)) return;
     if constexpr (ToUsp) R.usp = A(op & 7);
     else A(op & 7) = R.usp;
     charge(4);
@@ -215,11 +211,7 @@ template <bool ToUsp> void move_usp(std::uint32_t op)
 
 void reset(std::uint32_t)
 {
-    if (!supervisor()) {
-        privilege_violation(R.pc - 2);
-        charge(132);
-        return;
-    }
+    if (!privileged(132)) return;
     if (R.reset_callback) {
         R.reset_callback();
         reload_base(R.pc);   // the callback may have moved the PC
@@ -235,11 +227,7 @@ void nop(std::uint32_t)
 
 void stop(std::uint32_t)
 {
-    if (!supervisor()) {
-        privilege_violation(R.pc - 2);
-        charge(4);
-        return;
-    }
+    if (!privileged(4)) return;
     write_sr(fetch());
     std::uint32_t level = R.irq_level & 7;
     if (level == 7 || level > (R.sr_high & 7)) {
@@ -251,19 +239,24 @@ void stop(std::uint32_t)
     charge(4);
 }
 
+// Pops a 6-byte frame: the status word, then the 32-bit PC.
+std::uint32_t pop_frame(std::uint32_t &status)
+{
+    std::uint32_t a = A7();
+    A7() = a + 6;
+    status = mem.read16(a);
+    return mem.read32(a + 2);
+}
+
 void rte(std::uint32_t)
 {
-    if (!supervisor()) {
-        privilege_violation(R.pc - 2);
-        charge(20);
+    if (!privileged(20)) {
         interrupt_point();
         return;
     }
     note_ppc();
-    std::uint32_t a = A7();
-    A7() = a + 6;
-    std::uint32_t sr = mem.read16(a);
-    std::uint32_t target = mem.read32(a + 2);
+    std::uint32_t sr;
+    std::uint32_t target = pop_frame(sr);
     write_sr(sr);
     jump(target);
     charge(20);
@@ -280,10 +273,8 @@ void rts(std::uint32_t)
 void rtr(std::uint32_t)
 {
     note_ppc();
-    std::uint32_t a = A7();
-    A7() = a + 6;
-    std::uint32_t ccr = mem.read16(a);
-    std::uint32_t target = mem.read32(a + 2);
+    std::uint32_t ccr;
+    std::uint32_t target = pop_frame(ccr);
     m68000_set_ccr(ccr);
     jump(target);
     charge(20);
@@ -308,11 +299,7 @@ template <bool ToControl> void movec(std::uint32_t op)
         illegal(op);
         return;
     }
-    if (!supervisor()) {
-        privilege_violation(R.pc - 2);
-        charge(4);
-        return;
-    }
+    if (!privileged(4)) return;
     std::uint32_t ext = read_opcode_word(R.pc ^ mem.opcode_xor);
     R.pc += 2;
     std::uint32_t &reg = R.r[ext >> 12];
@@ -371,12 +358,7 @@ template <unary O> m68000_handler single_handler(int size, ea m)
 
 m68000_handler pick_single(int which, int size, ea m)
 {
-    switch (which) {
-    case 0: return single_handler<unary::negx>(size, m);
-    case 1: return single_handler<unary::clr>(size, m);
-    case 2: return single_handler<unary::neg>(size, m);
-    default: return single_handler<unary::not_>(size, m);
-    }
+    return with_index<4>(which, [&]<int K>() { return single_handler<unary(K)>(size, m); });
 }
 
 decoded decode_movem(std::uint32_t op, bool load)

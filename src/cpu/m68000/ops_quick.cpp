@@ -71,11 +71,7 @@ template <ea M> void move_to_ccr(std::uint32_t op)
 template <ea M> void move_to_sr(std::uint32_t op)
 {
     if constexpr (is_memory(M)) note_ppc();
-    if (!supervisor()) {
-        privilege_violation(R.pc - 2);
-        charge(12 + ea_time<2>(M));
-        return;
-    }
+    if (!privileged(12 + ea_time<2>(M))) return;
     operand<M, 2> src(int(op & 7));
     write_sr(src.read());
     charge(12 + ea_time<2>(M));

@@ -116,12 +116,9 @@ template <shift K, bool Left> m68000_handler mem_handler(ea m)
 
 template <bool Left> m68000_handler pick(int kind, bool memory, int size, bool reg_count, bool one, ea m)
 {
-    switch (kind) {
-    case 0: return memory ? mem_handler<shift::as, Left>(m) : reg_handler<shift::as, Left>(size, reg_count, one);
-    case 1: return memory ? mem_handler<shift::ls, Left>(m) : reg_handler<shift::ls, Left>(size, reg_count, one);
-    case 2: return memory ? mem_handler<shift::rox, Left>(m) : reg_handler<shift::rox, Left>(size, reg_count, one);
-    default: return memory ? mem_handler<shift::ro, Left>(m) : reg_handler<shift::ro, Left>(size, reg_count, one);
-    }
+    return with_index<4>(kind, [&]<int K>() {
+        return memory ? mem_handler<shift(K), Left>(m) : reg_handler<shift(K), Left>(size, reg_count, one);
+    });
 }
 
 }   // namespace
