@@ -14,10 +14,11 @@ bool table_built = false;
 
 // The memory system has no window query yet: without one, every opcode outside
 // a bench's window is fetched through the 16-bit read.
-void no_window(offs_t, offs_t *start, offs_t *end)
+bool no_window(offs_t pc, offs_t *start, offs_t *end)
 {
-    *start = 1;
-    *end = 0;
+    *start = pc;
+    *end = pc + 1;
+    return false;
 }
 
 m68000_opcode_window_fn window_fn = no_window;
@@ -41,20 +42,20 @@ namespace m68k {
 data8_t *op_base = nullptr;
 int icount_bias = 0;
 offs_t win_start = 0, win_span = 0;
+offs_t io_start = 0, io_span = 0;
 
 void reload_base(std::uint32_t pc)
 {
     op_base = opcode_base;
-    offs_t start = 1, end = 0;
-    if (op_base)
-        window_fn(pc & address_bits_mask, &start, &end);
-    if (end < start) {
-        win_start = 0;
-        win_span = 0;
-    } else {
-        win_start = start;
-        win_span = end - start;
-    }
+    pc &= address_bits_mask;
+    offs_t start = pc, end = pc + 1;
+    bool direct = op_base && window_fn(pc, &start, &end);
+    // A span of end - start: the last word starts one byte before the end.
+    offs_t span = end >= start ? end - start : 0;
+    win_start = start;
+    win_span = direct ? span : 0;
+    io_start = start;
+    io_span = direct ? 0 : span;
 }
 
 void rebase(std::uint32_t pc)
@@ -66,7 +67,8 @@ void rebase(std::uint32_t pc)
 std::uint32_t fetch_slow(std::uint32_t pc)
 {
     std::uint32_t a = pc & address_bits_mask;
-    if (a - win_start >= win_span || opcode_base != op_base)
+    bool known = opcode_base == op_base && (a - win_start < win_span || a - io_start < io_span);
+    if (!known)
         rebase(a);
     if (a - win_start < win_span)
         return load16(op_base + a);
@@ -92,8 +94,7 @@ void m68000_set_opcode_window_fn(m68000_opcode_window_fn fn)
 {
     window_fn = fn ? fn : no_window;
     op_base = nullptr;    // the next run entry asks the new window
-    win_start = 0;
-    win_span = 0;
+    win_span = io_span = 0;
 }
 
 std::uint32_t m68000_get_sr()

@@ -95,11 +95,14 @@ void m68000_set_ccr(std::uint32_t ccr);
 // "m68000_insn_illegal" for the opcodes that take the illegal-instruction exception.
 std::string m68000_handler_name(std::uint16_t opcode);
 
-// The addresses whose opcodes the opcode base serves: the core fetches straight
-// from opcode_base inside the window and re-bases through change-PC outside it,
-// reading through the 16-bit read when the address is still outside. The
-// default asks the memory system; a test bench on flat memory installs its own.
-using m68000_opcode_window_fn = void (*)(offs_t pc, offs_t *start, offs_t *end);
+// Which addresses around pc the opcode base serves. The window function gives
+// the run [start, end] that holds pc and returns true when opcodes there come
+// straight from opcode_base, false when they must be read through the 16-bit
+// read (I/O, or memory the base does not cover). The core fetches inside the
+// run without asking again and re-bases through change-PC once it leaves it.
+// The default asks the memory system; a test bench on flat memory installs
+// its own.
+using m68000_opcode_window_fn = bool (*)(offs_t pc, offs_t *start, offs_t *end);
 void m68000_set_opcode_window_fn(m68000_opcode_window_fn fn);   // null: the default
 
 // ---------------------------------------------------------------------------

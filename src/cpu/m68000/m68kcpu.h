@@ -18,10 +18,12 @@ inline constexpr std::uint32_t address_bits_mask = 0xffffff;
 
 // ---------------------------------------------------------------------------
 // Opcode fetch. The working opcode base and the window of addresses it serves:
-// a word at pc comes straight from op_base when pc - win_start < win_span.
+// a word at pc comes straight from op_base when pc - win_start < win_span;
+// the run the window function gave as I/O is read through the word read.
 
 extern data8_t *op_base;
 extern offs_t win_start, win_span;
+extern offs_t io_start, io_span;
 
 std::uint32_t fetch_slow(std::uint32_t pc);
 void rebase(std::uint32_t pc);          // change-PC, then reload base and window

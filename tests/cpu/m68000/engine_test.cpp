@@ -270,11 +270,17 @@ TEST(M68000Engine, ChangePcLogLineIsOffByDefault)
 std::vector<data8_t> opcode_copy;
 offs_t window_end;
 int window_asks;
-void small_window(offs_t, offs_t *start, offs_t *end)
+bool small_window(offs_t pc, offs_t *start, offs_t *end)
 {
     window_asks++;
-    *start = 0;
-    *end = window_end;
+    if (pc <= window_end) {
+        *start = 0;
+        *end = window_end;
+        return true;
+    }
+    *start = window_end + 1;
+    *end = flatmem::mask;
+    return false;
 }
 
 TEST(M68000Engine, OpcodesOutsideTheWindowComeThroughTheWordRead)
@@ -291,12 +297,16 @@ TEST(M68000Engine, OpcodesOutsideTheWindowComeThroughTheWordRead)
     opcode_base = opcode_copy.data();
     m68000_set_opcode_window_fn(small_window);
     window_asks = 0;
+    int calls = flatmem::changepc_calls();
     m68000_execute(4 * 7);            // 8 MOVEQs
     EXPECT_EQ(R().pc, rig::code + 0x10);
     EXPECT_EQ(R().r[0], 1u);
-    step();
+    m68000_execute(4 * 3);            // 4 more, past the window
     EXPECT_EQ(R().r[0], 2u);
-    EXPECT_GE(window_asks, 2);
+    EXPECT_EQ(R().pc, rig::code + 0x18);
+    // Asked at the run entry and once on leaving; re-based once.
+    EXPECT_EQ(window_asks, 2);
+    EXPECT_EQ(flatmem::changepc_calls(), calls + 1);
     m68000_set_opcode_window_fn(flatmem::window);
     opcode_base = flatmem::memory();
 }

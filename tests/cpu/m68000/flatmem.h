@@ -71,10 +71,11 @@ inline int &changepc_calls()
     return calls;
 }
 inline void changepc(offs_t) { changepc_calls()++; }
-inline void window(offs_t, offs_t *start, offs_t *end)
+inline bool window(offs_t, offs_t *start, offs_t *end)
 {
     *start = 0;
     *end = mask;
+    return true;
 }
 
 inline const m68k_memory_interface interface = {
