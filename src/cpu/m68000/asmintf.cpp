@@ -68,7 +68,7 @@ void set_level(int level)
 
 // ---------------------------------------------------------------------------
 
-const cpu_interface m68000_interface = {
+constinit const cpu_interface m68000_interface = {
     2,
     m68000_init, m68000_reset, m68000_exit, m68000_execute,
     nullptr,
