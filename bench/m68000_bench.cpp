@@ -1,6 +1,5 @@
 // The 68000 core on a fixed workload (m68000_workload.s, assembled at build
 // time) in flat memory: reports emulated instructions per second.
-#include "cpu/m68000/bus_stand_in.h"
 #include "cpu/m68000/flatmem.h"
 
 #include <benchmark/benchmark.h>

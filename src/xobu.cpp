@@ -1,4 +1,14 @@
 #include "xobu.h"
 
+#include "cheat.h"
+
 static machine_record the_machine;
 machine_record *Machine = &the_machine;
+
+FakeFileHandle *record_file = nullptr;
+FakeFileHandle *playback_file = nullptr;
+
+int highscore_enabled()
+{
+    return record_file == nullptr && playback_file == nullptr && !cheat_used ? 1 : 0;
+}

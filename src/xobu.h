@@ -44,3 +44,15 @@ struct machine_record {
 };
 
 extern machine_record *Machine;
+
+// The once-per-frame step the vblank timing calls: sound, drawing, the user
+// interface and the display. 1 when the user asked to quit during the frame.
+int frame_update();
+
+// The open input recording and playback files of the run, or null.
+extern FakeFileHandle *record_file;
+extern FakeFileHandle *playback_file;
+
+// 1 unless an input recording or playback is open or a cheat has been
+// switched on; the file layer asks before it opens a high-score file.
+int highscore_enabled();

@@ -3,11 +3,8 @@
 // the memory interface and the save-state entries.
 #include "cpu/m68000/m68kcpu.h"
 #include "dos/log.h"
-
-#if __has_include("state.h")
 #include "state.h"
-#define XOBU_HAVE_STATE 1
-#endif
+#include "xobu.h"
 
 #include <cstdio>
 #include <cstring>
@@ -317,7 +314,81 @@ void m68000_write_long(offs_t address, data32_t value)
 void m68000_change_pc(offs_t address)
 {
     if (m68000_log_change_pc) log_printf("Change PC - %6.6x\n", unsigned(address));
-    cpu_setopbase_d16_a24(address);
+    if (active_read_table && active_read_table[(address & address_mask) >> 11] != opcode_region_handler)
+        cpu_setopbase_d16_a24(address);
+}
+
+// ---------------------------------------------------------------------------
+// The opcode window on the memory system: the run of addresses around pc
+// whose read-table codes reach the same host memory, codes 25-27 the CPU's
+// region and a bank code its bank. The 68000's table has 8,192 level-1
+// entries of 2 KB; an entry of 192 or more names a subtable of 1,024 words.
+
+namespace {
+
+constexpr offs_t page_units = 1024;      // words of a level-1 entry
+constexpr offs_t level1_entries = 8192;
+
+int code_at(const data8_t *table, offs_t unit)
+{
+    data8_t e = table[unit / page_units];
+    if (e >= 192) e = table[level1_entries + offs_t(e - 192) * page_units + unit % page_units];
+    return e;
+}
+
+// The host memory a code reaches: 25 for the region, the bank, or 0 for I/O.
+int memory_of(int code)
+{
+    if (code >= int(STATIC_RAM) && code <= int(STATIC_RAMROM)) return STATIC_RAM;
+    if (code >= int(STATIC_BANK1) && code <= int(STATIC_BANKMAX)) return code;
+    return 0;
+}
+
+// The length of the active CPU's region, 0 when it has none.
+std::size_t region_length()
+{
+    for (const memory_region_slot &slot : Machine->memory_region)
+        if (slot.type == REGION_CPU1 + std::uint32_t(cpu_get_active())) return slot.length;
+    return 0;
+}
+
+}   // namespace
+
+bool m68k::memory_window(offs_t pc, offs_t *start, offs_t *end)
+{
+    const data8_t *table = active_read_table;
+    *start = pc;
+    *end = pc + 1;
+    if (!table) return false;
+    const offs_t last = (address_mask >> 1);
+    offs_t unit = pc >> 1;
+    const int kind = memory_of(code_at(table, unit));
+    auto same = [&](offs_t u) { return memory_of(code_at(table, u)) == kind; };
+    offs_t lo = unit, hi = unit;
+    for (;;) {   // down to the first unit of the run
+        if (table[lo / page_units] < 192) lo -= lo % page_units;
+        else while (lo % page_units && same(lo - 1)) lo--;
+        if (lo % page_units || lo == 0 || !same(lo - 1)) break;
+        lo--;
+    }
+    for (;;) {   // up to the last
+        if (table[hi / page_units] < 192) hi += page_units - 1 - hi % page_units;
+        else while (hi % page_units != page_units - 1 && same(hi + 1)) hi++;
+        if (hi % page_units != page_units - 1 || hi == last || !same(hi + 1)) break;
+        hi++;
+    }
+    *start = lo * 2;
+    *end = hi * 2 + 1;
+    if (!kind) return false;
+    // An opcode copy (a decrypted program) covers the region only; code in
+    // banks is fetched from the memory itself.
+    if (opcode_base != opcode_arg_base && kind != STATIC_RAM) return false;
+    if (kind == STATIC_RAM) {
+        std::size_t length = region_length();
+        if (length == 0 || *start >= length) return false;
+        if (*end >= length) *end = offs_t(length - 1);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -352,7 +423,6 @@ const m68000_state_item *m68000_state_items(int *count)
 
 void m68000_register_state(const char *module)
 {
-#ifdef XOBU_HAVE_STATE
     int count;
     const m68000_state_item *items = m68000_state_items(&count);
     int cpu = cpu_get_active();
@@ -372,9 +442,6 @@ void m68000_register_state(const char *module)
     }
     state_register_presave(m68000_pre_save);
     state_register_postload(m68000_post_load);
-#else
-    (void)module;
-#endif
 }
 
 void m68000_pre_save()

@@ -12,16 +12,7 @@ bool running = false;            // inside m68000_run
 bool dispatch_anyway = false;    // RESET: the next opcode runs whatever the counter says
 bool table_built = false;
 
-// The memory system has no window query yet: without one, every opcode outside
-// a bench's window is fetched through the 16-bit read.
-bool no_window(offs_t pc, offs_t *start, offs_t *end)
-{
-    *start = pc;
-    *end = pc + 1;
-    return false;
-}
-
-m68000_opcode_window_fn window_fn = no_window;
+m68000_opcode_window_fn window_fn = m68k::memory_window;
 
 }   // namespace
 
@@ -92,7 +83,7 @@ using namespace m68k;
 
 void m68000_set_opcode_window_fn(m68000_opcode_window_fn fn)
 {
-    window_fn = fn ? fn : no_window;
+    window_fn = fn ? fn : m68k::memory_window;
     op_base = nullptr;    // the next run entry asks the new window
     win_span = io_span = 0;
 }

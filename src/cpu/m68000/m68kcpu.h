@@ -25,6 +25,9 @@ extern data8_t *op_base;
 extern offs_t win_start, win_span;
 extern offs_t io_start, io_span;
 
+// The default window function, on the memory system's read table.
+bool memory_window(offs_t pc, offs_t *start, offs_t *end);
+
 std::uint32_t fetch_slow(std::uint32_t pc);
 void rebase(std::uint32_t pc);          // change-PC, then reload base and window
 

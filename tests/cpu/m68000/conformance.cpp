@@ -7,7 +7,6 @@
 //
 // Prints one line per instruction file and a last line "N passed, N failed";
 // exits 0 when nothing failed or when the folder is missing.
-#include "cpu/m68000/bus_stand_in.h"
 #include "cpu/m68000/flatmem.h"
 
 #include <nlohmann/json.hpp>

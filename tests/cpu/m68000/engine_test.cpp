@@ -1,6 +1,5 @@
 // The execution engine: slices, the interrupt check, exceptions, jumps, the
 // opcode window, and the decode of all 65,536 opcodes.
-#include "cpu/m68000/bus_stand_in.h"
 #include "cpu/m68000/rig.h"
 #include "dos/log.h"
 

@@ -89,6 +89,7 @@ inline void reset_cpu()
 {
     opcode_base = memory();
     opcode_arg_base = memory();
+    address_mask = mask;
     m68000_set_opcode_window_fn(window);
     m68000_reset(nullptr);
     m68k_memory_intf = interface;

@@ -36,7 +36,7 @@ TEST(M68000Glue, ResetLoadsTheVectorsAndClearsTheRest)
 TEST(M68000Glue, InterfaceRowGivesTheFixedFacts)
 {
     const cpu_interface &row = m68000_interface;
-    EXPECT_EQ(row.cpu_num, 2);
+    EXPECT_EQ(row.type, 2);
     EXPECT_EQ(row.execute, m68000_execute);
     EXPECT_EQ(row.burn, nullptr);
     EXPECT_EQ(row.num_irqs, 8u);
@@ -47,7 +47,7 @@ TEST(M68000Glue, InterfaceRowGivesTheFixedFacts)
     EXPECT_EQ(row.memory_read, cpu_readmem_d16be_a24);
     EXPECT_EQ(row.set_op_base, cpu_setopbase_d16_a24);
     EXPECT_EQ(row.address_bits, 24u);
-    EXPECT_EQ(row.endianess, unsigned(CPU_IS_BE));
+    EXPECT_EQ(row.endianness, unsigned(CPU_IS_BE));
     EXPECT_EQ(row.align_unit, 2u);
     EXPECT_EQ(row.max_inst_len, 10u);
     EXPECT_EQ(row.get_context(nullptr), sizeof(m68000_context));
