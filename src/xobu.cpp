@@ -5,6 +5,11 @@
 static machine_record the_machine;
 machine_record *Machine = &the_machine;
 
+int full_refresh_pending = 0;
+int startup_message_printed = 0;
+
+void schedule_full_refresh() { full_refresh_pending = 1; }
+
 FakeFileHandle *record_file = nullptr;
 FakeFileHandle *playback_file = nullptr;
 

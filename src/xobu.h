@@ -13,7 +13,7 @@ struct memory_region_slot {
     std::uint32_t flags;   // region flags
 };
 
-struct GameSamples;
+struct sample_set;
 
 // Everything about the game being run; Machine points to the one instance.
 struct machine_record {
@@ -28,7 +28,7 @@ struct machine_record {
     const machine_driver *drv;
     int color_depth;          // 8, 15, 16 or 32
     int sample_rate;          // 0: no sound
-    GameSamples *samples;
+    sample_set *samples;
     InputPort *input_ports;
     InputPort *input_ports_default;
     int orientation;          // ORIENTATION_* bits
@@ -52,6 +52,14 @@ int frame_update();
 // The open input recording and playback files of the run, or null.
 extern FakeFileHandle *record_file;
 extern FakeFileHandle *playback_file;
+
+// The next drawn frame is a full refresh.
+extern int full_refresh_pending;
+void schedule_full_refresh();
+
+// Set once a start-up failure has printed its console message, so that later
+// failures of the same start stay silent.
+extern int startup_message_printed;
 
 // 1 unless an input recording or playback is open or a cheat has been
 // switched on; the file layer asks before it opens a high-score file.

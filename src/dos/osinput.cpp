@@ -1,5 +1,6 @@
 // Provisional platform input: the key and joystick lists exist, with their
-// names and standard codes, but nothing is ever pressed and no joystick or
+// names and standard codes; keys, joystick directions and buttons and mouse
+// buttons are read from the library's state arrays, but no analog stick or
 // mouse moves. The platform input layer replaces these bodies.
 #include "dos/osinput.h"
 
@@ -62,6 +63,14 @@ static const KeyboardInfo key_list[] = {
 static std::vector<std::string> joy_names;
 static std::vector<JoystickInfo> joy_list;
 
+template <typename... Args>
+static std::string row_name(const char *fmt, Args... args)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, fmt, args...);
+    return text;
+}
+
 static void build_joystick_list()
 {
     joy_names.clear();
@@ -73,18 +82,18 @@ static void build_joystick_list()
     };
     for (int mouse = 1; mouse <= 2; mouse++)
         for (int b = 1; b <= 3; b++)
-            add("MOUSE" + std::to_string(mouse) + " B" + std::to_string(b), 0x10000u | (mouse << 4) | b,
+            add(row_name("MOUSE%d B%d", mouse, b), 0x10000u | (mouse << 4) | b,
                 CODE_OTHER);
     for (int j = 1; j <= 4; j++) {
         static const char *const dirs[2][2] = {{"-", "+"}, {"-", "+"}};
         for (int axis = 1; axis <= 2; axis++)
             for (int d = 0; d < 2; d++) {
                 input_code standard = JOYCODE(j, axis == 1 ? d : 2 + d);
-                add("J" + std::to_string(j) + " Stick Axis " + std::to_string(axis) + " " + dirs[axis - 1][d],
+                add(row_name("J%d Stick Axis %d %s", j, axis, dirs[axis - 1][d]),
                     0x20000u | (j << 8) | (axis << 4) | d, standard);
             }
         for (int b = 1; b <= 6; b++)
-            add("J" + std::to_string(j) + " B" + std::to_string(b), 0x30000u | (j << 8) | b, JOYCODE(j, 3 + b));
+            add(row_name("J%d B%d", j, b), 0x30000u | (j << 8) | b, JOYCODE(j, 3 + b));
     }
     for (std::size_t i = 0; i < joy_list.size(); i++)
         joy_list[i].name = joy_names[i].c_str();
@@ -105,8 +114,26 @@ const JoystickInfo *osd_get_joystick_list()
         build_joystick_list();
     return joy_list.data();
 }
-int osd_is_key_pressed(unsigned) { return 0; }
-int osd_is_joystick_pressed(unsigned) { return 0; }
+int osd_is_key_pressed(unsigned keycode) { return keycode < KEY_MAX && key[keycode]; }
+
+int osd_is_joystick_pressed(unsigned joycode)
+{
+    unsigned joystick = ((joycode >> 8) & 0xff) - 1, axis = ((joycode >> 4) & 0xf) - 1, low = joycode & 0xf;
+    switch (joycode >> 16) {
+    case 1:   // mouse buttons: the first mouse only
+        return ((joycode >> 4) & 0xf) == 1 && (mouse_b & (1 << (low - 1))) != 0;
+    case 2:
+        if (joystick >= MAX_JOYSTICKS || axis >= MAX_JOYSTICK_AXIS)
+            return 0;
+        return low ? joy[joystick].stick[0].axis[axis].d2 : joy[joystick].stick[0].axis[axis].d1;
+    case 3:
+        if (joystick >= MAX_JOYSTICKS || low - 1 >= MAX_JOYSTICK_BUTTONS)
+            return 0;
+        return joy[joystick].button[low - 1].b;
+    default:
+        return 0;
+    }
+}
 void osd_analog_joystick_read(int, int *x, int *y) { *x = *y = 0; }
 void osd_trackball_read(int, int *dx, int *dy) { *dx = *dy = 0; }
 void osd_customize_input_defaults(ik *) {}

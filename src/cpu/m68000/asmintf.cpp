@@ -440,8 +440,14 @@ void m68000_register_state(const char *module)
             break;
         }
     }
-    state_register_presave(m68000_pre_save);
-    state_register_postload(m68000_post_load);
+    // The function lists outlive every machine: registering them again at the
+    // next start would only log duplicates.
+    static bool functions_registered = false;
+    if (!functions_registered) {
+        state_register_presave(m68000_pre_save);
+        state_register_postload(m68000_post_load);
+        functions_registered = true;
+    }
 }
 
 void m68000_pre_save()
