@@ -40,10 +40,8 @@ void BM_ScheduleAndUpdate(benchmark::State &state)
     timer_set_oneshot(TIME_NEVER, 0, nullptr);
     for (auto _ : state) {
         int cpu, cycles;
-        if (timer_schedule_cpu(&cpu, &cycles)) {
-            int ran = cpu_records[cpu].intf->execute(cycles);
-            timer_update_cpu(cpu, ran);
-        }
+        if (timer_schedule_cpu(&cpu, &cycles))
+            timer_update_cpu(cpu, cycles);   // a core that uses up its slice at once
     }
     state.SetItemsProcessed(state.iterations());
 }
