@@ -35,6 +35,7 @@ std::uint32_t led_status;
 int full_refresh_pending;
 int alpha_active;
 int startup_message_printed;
+int frames_until_quit;
 
 std::size_t spriteram_size, spriteram_2_size;
 unsigned char *buffered_spriteram, *buffered_spriteram_2;
@@ -355,6 +356,8 @@ int frame_update()
     if (!osd_skip_this_frame())
         draw_screen();
     if (handle_user_interface(shown_bitmap))
+        return 1;
+    if (frames_until_quit > 0 && --frames_until_quit == 0)
         return 1;
     update_video_and_audio();
     if (Machine->drv->video_eof)

@@ -59,6 +59,9 @@ void vh_close();
 
 // The once-per-frame step of the vblank timing: 1 when the user quit.
 int frame_update();
+// When above 0, the run ends as if the user quit after that many frames
+// (set by test programs; the program never sets it).
+extern int frames_until_quit;
 void draw_screen();
 void update_video_and_audio();
 
