@@ -176,29 +176,6 @@ static void dispose_regions()
         }
 }
 
-// A fraction-coded layout value as a number, for a region of region_bits bits.
-static std::uint32_t resolve_fraction(std::uint32_t value, std::uint64_t region_bits)
-{
-    if (!IS_FRAC(value))
-        return value;
-    return std::uint32_t(FRAC_OFFSET(value) + FRAC_NUM(value) * region_bits / FRAC_DEN(value));
-}
-
-gfx_layout resolve_gfx_layout(const gfx_layout &layout, std::uint64_t region_bits)
-{
-    gfx_layout result = layout;
-    if (IS_FRAC(layout.total))
-        result.total = std::uint32_t(region_bits / layout.charincrement * FRAC_NUM(layout.total) /
-                                     FRAC_DEN(layout.total));
-    for (auto &v : result.planeoffset)
-        v = resolve_fraction(v, region_bits);
-    for (auto &v : result.xoffset)
-        v = resolve_fraction(v, region_bits);
-    for (auto &v : result.yoffset)
-        v = resolve_fraction(v, region_bits);
-    return result;
-}
-
 int vh_open()
 {
     for (auto &g : Machine->gfx)

@@ -84,11 +84,6 @@ struct options_record;
 void choose_orientation(const game_driver *gamedrv, const options_record &opts, int &orientation,
                         int &ui_orientation);
 
-// A layout with its region fractions turned into numbers for a region of
-// region_bits bits: the element count from the element increment, offsets
-// as a share of the region plus their own value.
-gfx_layout resolve_gfx_layout(const gfx_layout &layout, std::uint64_t region_bits);
-
 extern FakeFileHandle *record_file;    // the open input recording, or null
 extern FakeFileHandle *playback_file;  // the open playback file, or null
 extern int debug_active;

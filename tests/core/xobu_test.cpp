@@ -100,27 +100,3 @@ TEST(LifeCycle, OnlyTheFirstStartupMessageIsPrinted)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "first 1\n");
     startup_message_printed = 0;
 }
-
-TEST(LifeCycle, RegionFractionsOfALayout)
-{
-    gfx_layout layout{};
-    layout.width = layout.height = 16;
-    layout.planes = 4;
-    layout.total = RGN_FRAC(1, 2);
-    layout.charincrement = 128;
-    layout.planeoffset[0] = RGN_FRAC(1, 2) + 8;
-    layout.planeoffset[1] = 8;
-    layout.xoffset[3] = RGN_FRAC(3, 4);
-    std::uint64_t bits = 2 * 1024 * 1024 * 8ull;
-    gfx_layout r = resolve_gfx_layout(layout, bits);
-    EXPECT_EQ(r.total, 65536u);
-    EXPECT_EQ(r.planeoffset[0], bits / 2 + 8);
-    EXPECT_EQ(r.planeoffset[1], 8u);
-    EXPECT_EQ(r.xoffset[3], bits * 3 / 4);
-    // Large regions do not overflow the intermediate product.
-    layout.total = RGN_FRAC(15, 8);
-    layout.charincrement = 1024;
-    std::uint64_t big = 64ull * 1024 * 1024 * 8;
-    EXPECT_EQ(resolve_gfx_layout(layout, big).total, big / 1024 * 15 / 8);
-    EXPECT_EQ(resolve_gfx_layout(layout, big).xoffset[3], big * 3 / 4);
-}
