@@ -176,6 +176,16 @@ static void dispose_regions()
         }
 }
 
+// A sprite-RAM buffer of the given size with its 16- and 32-bit views.
+static bool buffer_spriteram(std::size_t size, unsigned char *&buffer, std::uint16_t *&view16,
+                             std::uint32_t *&view32)
+{
+    buffer = static_cast<unsigned char *>(std::malloc(size));
+    view16 = reinterpret_cast<std::uint16_t *>(buffer);
+    view32 = reinterpret_cast<std::uint32_t *>(buffer);
+    return buffer != nullptr;
+}
+
 int vh_open()
 {
     for (auto &g : Machine->gfx)
@@ -242,21 +252,11 @@ int vh_open()
         if (spriteram_size == 0) {
             log_printf("vh_open():  Video buffers spriteram but spriteram_size is 0\n");
         } else {
-            buffered_spriteram = static_cast<unsigned char *>(std::malloc(spriteram_size));
-            if (!buffered_spriteram) {
+            if (!buffer_spriteram(spriteram_size, buffered_spriteram, buffered_spriteram16, buffered_spriteram32) ||
+                (spriteram_2_size && !buffer_spriteram(spriteram_2_size, buffered_spriteram_2,
+                                                       buffered_spriteram16_2, buffered_spriteram32_2))) {
                 vh_close();
                 return 1;
-            }
-            buffered_spriteram16 = reinterpret_cast<std::uint16_t *>(buffered_spriteram);
-            buffered_spriteram32 = reinterpret_cast<std::uint32_t *>(buffered_spriteram);
-            if (spriteram_2_size) {
-                buffered_spriteram_2 = static_cast<unsigned char *>(std::malloc(spriteram_2_size));
-                if (!buffered_spriteram_2) {
-                    vh_close();
-                    return 1;
-                }
-                buffered_spriteram16_2 = reinterpret_cast<std::uint16_t *>(buffered_spriteram_2);
-                buffered_spriteram32_2 = reinterpret_cast<std::uint32_t *>(buffered_spriteram_2);
             }
         }
     }
