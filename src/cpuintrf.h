@@ -1,10 +1,15 @@
 // The CPU interface table: one cpu_interface row per CPU type, the per-CPU
-// run records, and the services that act on the active CPU, a CPU type or
-// CPU n. The CPU-interface module owns this header.
+// run records, the switch from one CPU to another, and the services that act
+// on the active CPU, a CPU type or CPU n. The CPU-interface module owns this
+// header.
 #pragma once
+#include "driver.h"
 #include "xobutype.h"
 
 #include <cstdint>
+#include <memory>
+
+struct timer_entry;
 
 // Info queries.
 enum cpu_info_query : int {
@@ -41,7 +46,7 @@ using irq_callback = int (*)(int irqline);
 
 // The operations and facts of one CPU type; entry order is fixed.
 struct cpu_interface {
-    int cpu_num;                                 // equals the row's index
+    int type;                                    // equals the row's index
     void (*init)();
     void (*reset)(void *param);
     void (*exit)();
@@ -61,11 +66,11 @@ struct cpu_interface {
     void (*set_irq_line)(int irqline, int linestate);
     void (*set_irq_callback)(irq_callback callback);
     void (*internal_interrupt)(int type);        // null in every row
-    const char *(*cpu_info)(void *context, int regnum);
-    unsigned (*cpu_dasm)(char *buffer, unsigned pc);
+    const char *(*info)(void *context, int regnum);   // null context: the live state
+    unsigned (*dasm)(char *buffer, unsigned pc);
     unsigned num_irqs;
     int default_vector;
-    int *icount;
+    int *icount;                                 // cycles left in the slice
     double overclock;
     int no_int, irq_int, nmi_int;
     int databus_width;
@@ -77,22 +82,72 @@ struct cpu_interface {
     void (*set_op_base)(offs_t pc);
     int address_shift;
     unsigned address_bits;
-    unsigned endianess;
+    unsigned endianness;                         // CPU_IS_LE or CPU_IS_BE
     unsigned align_unit;
     unsigned max_inst_len;
 };
 
-// The table of all CPU types, indexed by type number.
-extern const cpu_interface cpuintrf[];
-inline constexpr int CPU_TYPE_COUNT = 4;
+// The table of all CPU types, indexed by type number. It is filled from the
+// cores' rows before main runs; a test program may put a row of its own in
+// place of one before cpu_init.
+inline constexpr int CPU_TYPE_COUNT = CPU_COUNT;
+extern cpu_interface cpuintrf[CPU_TYPE_COUNT];
 
-// Start-up of the machine's CPUs (after the ROMs load, before the maps).
+// The run record of one CPU slot of the running machine.
+struct cpu_run_record {
+    const cpu_interface *intf = &cpuintrf[CPU_DUMMY];   // the row of the slot's type
+    int iloops;                             // vblank interrupts left in the frame
+    int total_cycles;                       // before the current slice, since reset
+    int vblankint_countdown;                // -1 without vblank interrupts
+    int vblankint_multiplier;
+    timer_entry *vblankint_timer;           // reference timer of the CPU's vblank interrupts
+    double vblankint_period;
+    timer_entry *timedint_timer;
+    double timedint_period;
+    std::unique_ptr<unsigned char[]> context;   // the CPU's state while it is switched out
+    int save_context;                       // 1: swap the state at every switch
+};
+extern cpu_run_record cpu_records[MAX_CPU];
+
+// Interrupt-line state of every CPU slot and the watchdog counter, saved
+// with the machine (module "cpu").
+inline constexpr int MAX_IRQ_LINES = 8;
+extern std::uint8_t interrupt_enable[MAX_CPU];
+extern std::int32_t interrupt_vector[MAX_CPU];
+extern std::uint8_t irq_line_state[MAX_CPU][MAX_IRQ_LINES];
+extern std::int32_t irq_line_vector[MAX_CPU][MAX_IRQ_LINES];
+extern std::int32_t watchdog_counter;       // -1 disarmed, else frames left
+
+// The cycle budget of the current slice.
+extern int cycles_running;
+
+// Start-up of the machine's CPUs (after the ROMs load, before the maps):
+// checks the table, counts the CPUs, sizes their state buffers and lets each
+// core register its state. Returns 0.
 int cpu_init();
+
+// Ends the program with exit code 1 when a row's type is not its index.
+void cpu_check_table(const cpu_interface *table, int count);
+
+// Switches to CPU n for as long as the object lives (the memory system and,
+// for CPUs that share a core, the CPU state), then back to the CPU that was
+// active. Used by the timer callbacks, which run between slices.
+class cpu_switch {
+public:
+    explicit cpu_switch(int cpunum);
+    ~cpu_switch();
+    cpu_switch(const cpu_switch &) = delete;
+    cpu_switch &operator=(const cpu_switch &) = delete;
+
+private:
+    int cpunum_, previous_;
+};
 
 // Services on the active CPU (CPU 0 when none is active).
 int cpu_get_active();
-void cpu_set_active(int cpunum);
+void cpu_set_active(int cpunum);         // -1: no CPU
 int cpu_get_total();
+void cpu_set_total(int count);
 unsigned cpu_get_pc();
 offs_t cpu_get_pc_byte();
 void cpu_set_pc(unsigned val);
@@ -113,14 +168,14 @@ int cpu_get_total_cycles();
 unsigned activecpu_address_bits();
 unsigned activecpu_address_mask();
 int activecpu_address_shift();
-unsigned activecpu_endianess();
+unsigned activecpu_endianness();
 unsigned activecpu_align_unit();
 unsigned activecpu_max_inst_len();
 const char *activecpu_name();
-const char *activecpu_core_family();
-const char *activecpu_core_version();
-const char *activecpu_core_file();
-const char *activecpu_core_credits();
+const char *activecpu_family();
+const char *activecpu_version();
+const char *activecpu_file();
+const char *activecpu_credits();
 const char *activecpu_reg_layout();
 const char *activecpu_win_layout();
 const char *activecpu_flags();
@@ -131,30 +186,30 @@ unsigned activecpu_dasm(char *buffer, unsigned pc);
 int cpu_type_address_shift(int cputype);
 unsigned cpu_type_address_bits(int cputype);
 unsigned cpu_type_address_mask(int cputype);
-unsigned cpu_type_endianess(int cputype);
+unsigned cpu_type_endianness(int cputype);
 unsigned cpu_type_databus_width(int cputype);
 unsigned cpu_type_align_unit(int cputype);
 unsigned cpu_type_max_inst_len(int cputype);
 const char *cpu_type_name(int cputype);
-const char *cpu_type_core_family(int cputype);
-const char *cpu_type_core_version(int cputype);
-const char *cpu_type_core_file(int cputype);
-const char *cpu_type_core_credits(int cputype);
+const char *cpu_type_family(int cputype);
+const char *cpu_type_version(int cputype);
+const char *cpu_type_file(int cputype);
+const char *cpu_type_credits(int cputype);
 const char *cpu_type_reg_layout(int cputype);
 const char *cpu_type_win_layout(int cputype);
 
 // Properties of CPU n of the running machine.
 unsigned cpu_address_bits(int cpunum);
 unsigned cpu_address_mask(int cpunum);
-unsigned cpu_endianess(int cpunum);
+unsigned cpu_endianness(int cpunum);
 unsigned cpu_databus_width(int cpunum);
 unsigned cpu_align_unit(int cpunum);
 unsigned cpu_max_inst_len(int cpunum);
 const char *cpu_name(int cpunum);
-const char *cpu_core_family(int cpunum);
-const char *cpu_core_version(int cpunum);
-const char *cpu_core_file(int cpunum);
-const char *cpu_core_credits(int cpunum);
+const char *cpu_family(int cpunum);
+const char *cpu_version(int cpunum);
+const char *cpu_file(int cpunum);
+const char *cpu_credits(int cpunum);
 const char *cpu_reg_layout(int cpunum);
 const char *cpu_win_layout(int cpunum);
 void *cpu_get_context_buffer(int cpunum);

@@ -102,3 +102,8 @@ inline input_port_template PORT_CODE(input_code first, input_code second)
 {
     return {std::uint16_t(first), std::uint16_t(second), IPT_EXTENSION, nullptr};
 }
+
+// The per-frame rebuild of the port values (at every vblank, at reset and
+// after the settings are read) and the end-of-vblank step.
+void update_input_ports();
+void input_vblank_end();

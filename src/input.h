@@ -76,3 +76,6 @@ constexpr input_sequence make_seq(Codes... codes)
     ((s[i++] = input_code(codes)), ...);
     return s;
 }
+
+// Non-zero while the input of the code is down.
+int code_pressed(input_code code);

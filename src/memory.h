@@ -124,11 +124,27 @@ inline constexpr mem_write_entry MEMORY_WRITE_START16 = map_marker_write(MEMPORT
 inline constexpr mem_write_entry MEMORY_WRITE_START32 = map_marker_write(MEMPORT_TYPE_MEM, MEMPORT_WIDTH_32);
 inline constexpr mem_read_entry PORT_READ_START8 = map_marker_read(MEMPORT_TYPE_IO, MEMPORT_WIDTH_8);
 inline constexpr mem_write_entry PORT_WRITE_START8 = map_marker_write(MEMPORT_TYPE_IO, MEMPORT_WIDTH_8);
+inline constexpr mem_read_entry PORT_READ_START16 = map_marker_read(MEMPORT_TYPE_IO, MEMPORT_WIDTH_16);
+inline constexpr mem_write_entry PORT_WRITE_START16 = map_marker_write(MEMPORT_TYPE_IO, MEMPORT_WIDTH_16);
+inline constexpr mem_read_entry PORT_READ_START32 = map_marker_read(MEMPORT_TYPE_IO, MEMPORT_WIDTH_32);
+inline constexpr mem_write_entry PORT_WRITE_START32 = map_marker_write(MEMPORT_TYPE_IO, MEMPORT_WIDTH_32);
 inline constexpr mem_read_entry MEMORY_READ_END = {MEMPORT_MARKER, 0, read_handler()};
 inline constexpr mem_write_entry MEMORY_WRITE_END = {MEMPORT_MARKER, 0};
 
+// A marker that narrows its space to the given number of address bits
+// (0 keeps all 32).
+constexpr mem_read_entry MEMPORT_SET_BITS_READ(std::uint32_t bits)
+{
+    return {MEMPORT_MARKER, MEMPORT_ABITS_MASK | (bits & MEMPORT_ABITS_VAL_MASK), read_handler()};
+}
+constexpr mem_write_entry MEMPORT_SET_BITS_WRITE(std::uint32_t bits)
+{
+    return {MEMPORT_MARKER, MEMPORT_ABITS_MASK | (bits & MEMPORT_ABITS_VAL_MASK)};
+}
+
 constexpr bool is_map_marker(offs_t start, offs_t end) { return start == MEMPORT_MARKER && end != 0xffffffffu; }
 constexpr bool is_map_end(offs_t start, offs_t end) { return start == MEMPORT_MARKER && end == 0; }
+
 
 // ---------------------------------------------------------------------------
 // The memory system's active state, switched by memory_set_context.
@@ -136,39 +152,170 @@ constexpr bool is_map_end(offs_t start, offs_t end) { return start == MEMPORT_MA
 extern data8_t *opcode_base;       // opcode_base[address] is the opcode byte
 extern data8_t *opcode_arg_base;   // the same for operands
 extern offs_t address_mask;
+extern offs_t port_address_mask;
 extern data8_t opcode_region_handler;   // handler code of opcode_base's region
 extern data8_t *bank_base[26];     // 1-24 banks, 25 the active CPU's RAM base
+// The active CPU's four lookup tables (level-1 entries first).
+extern const data8_t *active_read_table;
+extern const data8_t *active_write_table;
+extern const data8_t *active_port_read_table;
+extern const data8_t *active_port_write_table;
 
-int memory_init();                 // 0 on success
+// Builds every CPU's tables from the machine driver's maps: 1 on success,
+// 0 after the first failure (its message printed on standard output).
+int memory_init();
 void memory_shutdown();
 void memory_set_context(int activecpu);
+// The host memory behind a CPU address: an extra block, else the region.
 void *memory_find_base(int cpu, offs_t offset);
+// Address bits of CPU n, from the bus family its interface row names.
+int cpu_map_address_bits(int cpu);
+// Prints a memory-map or table fault to standard output; returns 0.
+int memory_error_print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Accessors of the bus families the CPUs of this build use.
+// ---------------------------------------------------------------------------
+// Bus accessors: cpu_readmem_d<width><order>_a<address bits>[_word|_dword]
+// and the matching writes. Values are zero-extended; a write uses only the
+// access's width of data.
+
 data8_t cpu_readmem_d8_a16(offs_t address);
 void cpu_writemem_d8_a16(offs_t address, data8_t data);
-void cpu_setopbase_d8_a16(offs_t pc);
+
+data8_t cpu_readmem_d8_a20(offs_t address);
+void cpu_writemem_d8_a20(offs_t address, data8_t data);
+
+data8_t cpu_readmem_d8_a21(offs_t address);
+void cpu_writemem_d8_a21(offs_t address, data8_t data);
+
+data8_t cpu_readmem_d8_a24(offs_t address);
+void cpu_writemem_d8_a24(offs_t address, data8_t data);
+
+data8_t cpu_readmem_d16be_a16(offs_t address);
+void cpu_writemem_d16be_a16(offs_t address, data8_t data);
+data16_t cpu_readmem_d16be_a16_word(offs_t address);
+void cpu_writemem_d16be_a16_word(offs_t address, data16_t data);
+
+data8_t cpu_readmem_d16be_a24(offs_t address);
+void cpu_writemem_d16be_a24(offs_t address, data8_t data);
+data16_t cpu_readmem_d16be_a24_word(offs_t address);
+void cpu_writemem_d16be_a24_word(offs_t address, data16_t data);
+
+data8_t cpu_readmem_d16be_a32(offs_t address);
+void cpu_writemem_d16be_a32(offs_t address, data8_t data);
+data16_t cpu_readmem_d16be_a32_word(offs_t address);
+void cpu_writemem_d16be_a32_word(offs_t address, data16_t data);
+
+data8_t cpu_readmem_d16le_a16(offs_t address);
+void cpu_writemem_d16le_a16(offs_t address, data8_t data);
+data16_t cpu_readmem_d16le_a16_word(offs_t address);
+void cpu_writemem_d16le_a16_word(offs_t address, data16_t data);
+
+data8_t cpu_readmem_d16le_a17(offs_t address);
+void cpu_writemem_d16le_a17(offs_t address, data8_t data);
+data16_t cpu_readmem_d16le_a17_word(offs_t address);
+void cpu_writemem_d16le_a17_word(offs_t address, data16_t data);
+
+data8_t cpu_readmem_d16le_a29(offs_t address);
+void cpu_writemem_d16le_a29(offs_t address, data8_t data);
+data16_t cpu_readmem_d16le_a29_word(offs_t address);
+void cpu_writemem_d16le_a29_word(offs_t address, data16_t data);
+
+data8_t cpu_readmem_d16le_a32(offs_t address);
+void cpu_writemem_d16le_a32(offs_t address, data8_t data);
+data16_t cpu_readmem_d16le_a32_word(offs_t address);
+void cpu_writemem_d16le_a32_word(offs_t address, data16_t data);
+
+data8_t cpu_readmem_d32be_a18(offs_t address);
+void cpu_writemem_d32be_a18(offs_t address, data8_t data);
+data16_t cpu_readmem_d32be_a18_word(offs_t address);
+void cpu_writemem_d32be_a18_word(offs_t address, data16_t data);
+data32_t cpu_readmem_d32be_a18_dword(offs_t address);
+void cpu_writemem_d32be_a18_dword(offs_t address, data32_t data);
+
+data8_t cpu_readmem_d32be_a24(offs_t address);
+void cpu_writemem_d32be_a24(offs_t address, data8_t data);
+data16_t cpu_readmem_d32be_a24_word(offs_t address);
+void cpu_writemem_d32be_a24_word(offs_t address, data16_t data);
+data32_t cpu_readmem_d32be_a24_dword(offs_t address);
+void cpu_writemem_d32be_a24_dword(offs_t address, data32_t data);
+
+data8_t cpu_readmem_d32be_a29(offs_t address);
+void cpu_writemem_d32be_a29(offs_t address, data8_t data);
+data16_t cpu_readmem_d32be_a29_word(offs_t address);
+void cpu_writemem_d32be_a29_word(offs_t address, data16_t data);
+data32_t cpu_readmem_d32be_a29_dword(offs_t address);
+void cpu_writemem_d32be_a29_dword(offs_t address, data32_t data);
+
+data8_t cpu_readmem_d32be_a32(offs_t address);
+void cpu_writemem_d32be_a32(offs_t address, data8_t data);
+data16_t cpu_readmem_d32be_a32_word(offs_t address);
+void cpu_writemem_d32be_a32_word(offs_t address, data16_t data);
+data32_t cpu_readmem_d32be_a32_dword(offs_t address);
+void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data);
+
+data8_t cpu_readmem_d32le_a26(offs_t address);
+void cpu_writemem_d32le_a26(offs_t address, data8_t data);
+data16_t cpu_readmem_d32le_a26_word(offs_t address);
+void cpu_writemem_d32le_a26_word(offs_t address, data16_t data);
+data32_t cpu_readmem_d32le_a26_dword(offs_t address);
+void cpu_writemem_d32le_a26_dword(offs_t address, data32_t data);
+
+data8_t cpu_readmem_d32le_a29(offs_t address);
+void cpu_writemem_d32le_a29(offs_t address, data8_t data);
+data16_t cpu_readmem_d32le_a29_word(offs_t address);
+void cpu_writemem_d32le_a29_word(offs_t address, data16_t data);
+data32_t cpu_readmem_d32le_a29_dword(offs_t address);
+void cpu_writemem_d32le_a29_dword(offs_t address, data32_t data);
+
+data8_t cpu_readmem_d32le_a32(offs_t address);
+void cpu_writemem_d32le_a32(offs_t address, data8_t data);
+data16_t cpu_readmem_d32le_a32_word(offs_t address);
+void cpu_writemem_d32le_a32_word(offs_t address, data16_t data);
+data32_t cpu_readmem_d32le_a32_dword(offs_t address);
+void cpu_writemem_d32le_a32_dword(offs_t address, data32_t data);
+
+// Port accessors: 16-bit port addresses masked by port_address_mask.
 data8_t cpu_readport_d8_a16(offs_t port);
 void cpu_writeport_d8_a16(offs_t port, data8_t data);
 
-data8_t cpu_readmem_d16be_a24(offs_t address);
-data16_t cpu_readmem_d16be_a24_word(offs_t address);
-void cpu_writemem_d16be_a24(offs_t address, data8_t data);
-void cpu_writemem_d16be_a24_word(offs_t address, data16_t data);
+data8_t cpu_readport_d16be_a16(offs_t port);
+void cpu_writeport_d16be_a16(offs_t port, data8_t data);
+data16_t cpu_readport_d16be_a16_word(offs_t port);
+void cpu_writeport_d16be_a16_word(offs_t port, data16_t data);
+
+data8_t cpu_readport_d16le_a16(offs_t port);
+void cpu_writeport_d16le_a16(offs_t port, data8_t data);
+data16_t cpu_readport_d16le_a16_word(offs_t port);
+void cpu_writeport_d16le_a16_word(offs_t port, data16_t data);
+
+data8_t cpu_readport_d32be_a16(offs_t port);
+void cpu_writeport_d32be_a16(offs_t port, data8_t data);
+data16_t cpu_readport_d32be_a16_word(offs_t port);
+void cpu_writeport_d32be_a16_word(offs_t port, data16_t data);
+data32_t cpu_readport_d32be_a16_dword(offs_t port);
+void cpu_writeport_d32be_a16_dword(offs_t port, data32_t data);
+
+data8_t cpu_readport_d32le_a16(offs_t port);
+void cpu_writeport_d32le_a16(offs_t port, data8_t data);
+data16_t cpu_readport_d32le_a16_word(offs_t port);
+void cpu_writeport_d32le_a16_word(offs_t port, data16_t data);
+data32_t cpu_readport_d32le_a16_dword(offs_t port);
+void cpu_writeport_d32le_a16_dword(offs_t port, data32_t data);
+
+// Opcode-base updates: called when the program counter may have left the
+// region opcode_base points into. They depend on data width and address
+// bits only.
+void cpu_setopbase_d8_a16(offs_t pc);
+void cpu_setopbase_d8_a20(offs_t pc);
+void cpu_setopbase_d8_a21(offs_t pc);
+void cpu_setopbase_d8_a24(offs_t pc);
+void cpu_setopbase_d16_a16(offs_t pc);
+void cpu_setopbase_d16_a17(offs_t pc);
 void cpu_setopbase_d16_a24(offs_t pc);
-
-data8_t cpu_readmem_d32be_a24(offs_t address);
-data16_t cpu_readmem_d32be_a24_word(offs_t address);
-data32_t cpu_readmem_d32be_a24_dword(offs_t address);
-void cpu_writemem_d32be_a24(offs_t address, data8_t data);
-void cpu_writemem_d32be_a24_word(offs_t address, data16_t data);
-void cpu_writemem_d32be_a24_dword(offs_t address, data32_t data);
+void cpu_setopbase_d16_a29(offs_t pc);
+void cpu_setopbase_d16_a32(offs_t pc);
+void cpu_setopbase_d32_a18(offs_t pc);
 void cpu_setopbase_d32_a24(offs_t pc);
-
-data8_t cpu_readmem_d32be_a32(offs_t address);
-data16_t cpu_readmem_d32be_a32_word(offs_t address);
-data32_t cpu_readmem_d32be_a32_dword(offs_t address);
-void cpu_writemem_d32be_a32(offs_t address, data8_t data);
-void cpu_writemem_d32be_a32_word(offs_t address, data16_t data);
-void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data);
+void cpu_setopbase_d32_a26(offs_t pc);
+void cpu_setopbase_d32_a29(offs_t pc);
 void cpu_setopbase_d32_a32(offs_t pc);

@@ -33,7 +33,6 @@ osd_bitmap *shown_bitmap;
 int settings_loaded;
 std::uint32_t led_status;
 int full_refresh_pending;
-int alpha_active;
 int startup_message_printed;
 int frames_until_quit;
 

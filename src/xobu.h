@@ -91,7 +91,6 @@ extern osd_bitmap *shown_bitmap;       // what goes to the display each frame
 extern int settings_loaded;            // a per-game settings file was read
 extern std::uint32_t led_status;
 extern int full_refresh_pending;
-extern int alpha_active;               // alpha tables built for a 15- or 32-bit screen
 
 // Sprite RAM sizes (filled by the memory maps) and the buffers of a machine
 // that buffers sprite RAM, with their 16- and 32-bit views.

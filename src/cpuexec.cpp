@@ -1,0 +1,380 @@
+#include "cpuexec.h"
+
+#include "cpuint.h"
+#include "cpuintrf.h"
+#include "dos/log.h"
+#include "hiscore.h"
+#include "inptport.h"
+#include "sndintrf.h"
+#include "state.h"
+#include "timer.h"
+#include "xobu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Frame timing, rebuilt at every reset.
+double timeslice_period;
+double refresh_period, refresh_period_inv;
+double scanline_period, scanline_period_inv;
+int vblank_multiplier;
+double vblank_period;
+int vblank_countdown;
+
+timer_entry *timeslice_timer;
+timer_entry *refresh_timer;   // never fires: the time since the frame began
+timer_entry *vblank_timer;
+
+bool reset_requested;
+bool quit_requested;
+int in_vblank;
+int current_frame;
+
+int state_job;                // 0 none, 1 save, 2 load
+int state_name;
+
+int yield_trigger_count;      // next k of the timed yields and spins
+int spin_trigger_count;
+
+const machine_driver &drv() { return *Machine->drv; }
+const machine_cpu &slot(int cpunum) { return Machine->drv->cpu[cpunum]; }
+
+// Suspended and not held, for any reason.
+bool suspended(int cpunum) { return timer_is_cpu_suspended(cpunum, ~0); }
+
+void reset_iloops()
+{
+    for (int i = 0; i < cpu_get_total(); i++)
+        cpu_records[i].iloops = suspended(i) ? -1 : slot(i).vblank_interrupts_per_frame - 1;
+}
+
+double active_cycles_per_second() { return cycles_per_second[cpu_get_active()]; }
+
+int cycles_in(double seconds) { return int(seconds * active_cycles_per_second()); }
+
+void timeslice_callback(int) { timer_trigger(TRIGGER_TIMESLICE); }
+
+void timed_interrupt_callback(int cpunum)
+{
+    if (slot(cpunum).timed_interrupt)
+        cpu_generate_interrupt(cpunum, slot(cpunum).timed_interrupt, 0);
+}
+
+void vblank_end_callback(int)
+{
+    if (drv().video_attributes & VIDEO_UPDATE_AFTER_VBLANK)
+        quit_requested = frame_update();
+    in_vblank = 0;
+    input_vblank_end();
+    if (watchdog_counter > 0 && --watchdog_counter == 0) {
+        log_printf("reset caused by the watchdog\n");
+        machine_reset();
+    }
+    current_frame++;
+    timer_rearm(refresh_timer, TIME_NEVER);
+}
+
+// Every vblank period: the CPUs' vblank interrupts, and on the frame's last
+// tick the vblank itself. A parameter of -1 only counts.
+void vblank_callback(int param)
+{
+    for (int i = 0; i < cpu_get_total(); i++) {
+        cpu_run_record &rec = cpu_records[i];
+        if (rec.vblankint_countdown == -1) {
+            if (vblank_countdown == 1)
+                timer_rearm(rec.vblankint_timer, TIME_NEVER);
+        } else if (--rec.vblankint_countdown == 0) {
+            if (param != -1 && slot(i).vblank_interrupt)
+                cpu_generate_interrupt(i, slot(i).vblank_interrupt, 0);
+            rec.iloops--;
+            rec.vblankint_countdown = rec.vblankint_multiplier;
+            timer_rearm(rec.vblankint_timer, TIME_NEVER);
+        }
+    }
+
+    if (--vblank_countdown == 0) {
+        if (!(drv().video_attributes & VIDEO_UPDATE_AFTER_VBLANK))
+            quit_requested = frame_update();
+        timer_set_oneshot(drv().vblank_duration * 1e-6, 0, vblank_end_callback);
+        in_vblank = 1;
+        hiscore_update();
+        update_input_ports();
+        reset_iloops();
+        vblank_countdown = vblank_multiplier;
+    }
+}
+
+void first_vblank_callback(int param)
+{
+    vblank_timer = timer_set_periodic(vblank_period, param, vblank_callback);
+    vblank_callback(param);
+}
+
+// The least common multiple of the CPUs' vblank interrupts per frame (1 when
+// none has any).
+int vblank_lcm()
+{
+    int largest = 1;
+    for (int i = 0; i < cpu_get_total(); i++)
+        largest = std::max(largest, slot(i).vblank_interrupts_per_frame);
+    for (int multiple = largest;; multiple += largest) {
+        bool all = true;
+        for (int i = 0; i < cpu_get_total(); i++) {
+            int count = slot(i).vblank_interrupts_per_frame;
+            if (count > 0 && multiple % count != 0)
+                all = false;
+        }
+        if (all)
+            return multiple;
+    }
+}
+
+// One machine reset: the outer pass of the run loop.
+void reset_machine_pass()
+{
+    hiscore_open(Machine->gamedrv->name);
+    hiscore_init();
+    cpu_init_timers();
+    watchdog_counter = -1;
+    sound_reset();
+
+    for (int i = 0; i < cpu_get_total(); i++) {
+        if ((slot(i).cpu_type & CPU_AUDIO_CPU) && Machine->sample_rate == 0)
+            timer_suspend_cpu(i, 1, SUSPEND_REASON_DISABLE);
+        else
+            timer_suspend_cpu(i, 0, ~0);
+    }
+
+    reset_requested = false;
+    in_vblank = 0;
+    log_printf("Machine reset\n");
+
+    cpu_reset_interrupt_state();
+    if (drv().machine_init)
+        drv().machine_init();
+
+    for (int i = 0; i < cpu_get_total(); i++) {
+        cpu_reset_with_acknowledge(i);
+        cpu_records[i].total_cycles = 0;
+    }
+
+    hiscore_update();
+    update_input_ports();
+    reset_iloops();
+
+    current_frame = 0;
+    state_dump_registry();
+    quit_requested = false;
+}
+
+void serve_state_job()
+{
+    state_job = 0;
+}
+
+void run_slice(int cpunum, int cycles)
+{
+    cpu_run_record &rec = cpu_records[cpunum];
+    int ran;
+    {
+        cpu_switch to(cpunum);
+        cpu_set_op_base(cpu_get_pc_byte());
+        cycles_running = cycles;
+        ran = rec.intf->execute(cycles);
+        rec.total_cycles += ran;
+    }
+    timer_update_cpu(cpunum, ran);
+}
+
+void end_run()
+{
+    hiscore_close();
+    for (int i = 0; i < cpu_get_total(); i++) {
+        if (cpu_records[i].intf->exit)
+            cpu_records[i].intf->exit();
+        cpu_records[i].context.reset();
+    }
+    cpu_set_total(0);
+}
+
+void wait_for(int trigger, bool hold)
+{
+    if (hold)
+        timer_hold_cpu_until(cpu_get_active(), trigger);
+    else
+        timer_suspend_cpu_until(cpu_get_active(), trigger);
+}
+
+void wait_for_time(double seconds, bool hold)
+{
+    int &count = hold ? yield_trigger_count : spin_trigger_count;
+    int trigger = (hold ? TRIGGER_YIELDTIME : TRIGGER_SUSPENDTIME) + count;
+    wait_for(trigger, hold);
+    cpu_trigger_after(seconds, trigger);
+    count = (count + 1) & 255;
+}
+
+void arm_watchdog()
+{
+    if (watchdog_counter == -1)
+        log_printf("watchdog armed\n");
+    watchdog_counter = int(2.0 * drv().frames_per_second);
+}
+
+} // namespace
+
+void cpu_run()
+{
+    for (;;) {
+        reset_machine_pass();
+        while (!reset_requested) {
+            if (state_job)
+                serve_state_job();
+            int cpunum, cycles;
+            if (timer_schedule_cpu(&cpunum, &cycles))
+                run_slice(cpunum, cycles);
+            if (quit_requested) {
+                end_run();
+                return;
+            }
+        }
+    }
+}
+
+void machine_reset()
+{
+    hiscore_close();
+    reset_requested = true;
+}
+
+void cpu_forget_frame_timers()
+{
+    timeslice_timer = refresh_timer = vblank_timer = nullptr;
+}
+
+void cpu_init_timers()
+{
+    timer_remove(timeslice_timer);
+    timer_remove(refresh_timer);
+    timer_remove(vblank_timer);
+
+    const double fps = drv().frames_per_second;
+    timeslice_period = 1.0 / (std::max(1, drv().cpu_slices_per_frame) * fps);
+    timeslice_timer = timer_set_periodic(timeslice_period, 0, timeslice_callback);
+
+    refresh_period = 1.0 / fps;
+    refresh_period_inv = 1.0 / refresh_period;
+    refresh_timer = timer_set_oneshot(TIME_NEVER, 0, nullptr);
+
+    if (drv().vblank_duration)
+        scanline_period = (refresh_period - drv().vblank_duration * 1e-6) /
+                          (Machine->visible_area.max_y - Machine->visible_area.min_y + 1);
+    else
+        scanline_period = refresh_period / drv().screen_height;
+    scanline_period_inv = 1.0 / scanline_period;
+
+    vblank_multiplier = vblank_lcm();
+    for (int i = 0; i < cpu_get_total(); i++) {
+        int count = slot(i).vblank_interrupts_per_frame;
+        cpu_records[i].vblankint_multiplier = count ? vblank_multiplier / count : -1;
+        cpu_records[i].vblankint_countdown = cpu_records[i].vblankint_multiplier;
+    }
+    vblank_period = 1.0 / (vblank_multiplier * fps);
+    vblank_countdown = vblank_multiplier;
+
+    for (int i = 0; i < cpu_get_total(); i++) {
+        cpu_run_record &rec = cpu_records[i];
+        timer_remove(rec.vblankint_timer);
+        timer_remove(rec.timedint_timer);
+        rec.timedint_timer = nullptr;
+        rec.vblankint_period = 1.0 / (std::max(1, slot(i).vblank_interrupts_per_frame) * fps);
+        rec.vblankint_timer = timer_set_oneshot(TIME_NEVER, 0, nullptr);
+
+        // Rates of 50000 and above are periods in nanoseconds; no machine
+        // gives a negative rate, which counts as none.
+        int rate = slot(i).timed_interrupts_per_second;
+        if (rate > 0) {
+            rec.timedint_period = rate < 50000 ? 1.0 / rate : rate * 1e-9;
+            rec.timedint_timer = timer_set_periodic(rec.timedint_period, i, timed_interrupt_callback);
+        }
+    }
+
+    // Time 0 lies at the end of a vblank.
+    double first = vblank_period - drv().vblank_duration * 1e-6;
+    while (first < 0) {
+        vblank_callback(-1);
+        first += vblank_period;
+    }
+    vblank_timer = timer_set_oneshot(first, 0, first_vblank_callback);
+}
+
+void cpu_schedule_state(int kind, int name)
+{
+    state_job = kind;
+    state_name = name;
+}
+
+void cpu_clear_scheduled_state() { state_job = 0; }
+
+void watchdog_reset_w(offs_t, data8_t) { arm_watchdog(); }
+
+data8_t watchdog_reset_r(offs_t)
+{
+    arm_watchdog();
+    return 0;
+}
+
+void watchdog_reset16_w(offs_t, data16_t, data16_t) { arm_watchdog(); }
+
+data16_t watchdog_reset16_r(offs_t, data16_t)
+{
+    arm_watchdog();
+    return 0;
+}
+
+int cpu_get_iloops() { return cpu_records[cpu_get_active()].iloops; }
+int cpu_get_vblank() { return in_vblank; }
+int cpu_get_current_frame() { return current_frame; }
+
+int cpu_is_running(int cpunum) { return cpunum >= 0 && cpunum < MAX_CPU && !cpu_refuses_interrupts(cpunum); }
+
+int cpu_get_scanline() { return int(timer_elapsed(refresh_timer) * scanline_period_inv); }
+double cpu_get_scanline_period() { return scanline_period; }
+int cpu_cycles_per_scanline() { return cycles_in(scanline_period); }
+
+int cpu_get_hpos()
+{
+    double elapsed = timer_elapsed(refresh_timer);
+    double scanline = std::trunc(elapsed * scanline_period_inv);
+    return int(drv().screen_width * scanline_period_inv * (elapsed - scanline * scanline_period));
+}
+
+int cpu_cycles_since_frame() { return cycles_in(timer_elapsed(refresh_timer)); }
+int cpu_cycles_per_frame() { return cycles_in(refresh_period); }
+int cpu_cycles_left_in_frame() { return std::max(0, cycles_in(refresh_period - timer_elapsed(refresh_timer))); }
+
+int cpu_cycles_to_interrupt()
+{
+    const cpu_run_record &rec = cpu_records[cpu_get_active()];
+    return std::max(0, cycles_in(rec.vblankint_period - timer_elapsed(rec.vblankint_timer)));
+}
+
+int cpu_scale_by_frame(int value)
+{
+    int scaled = int(value * timer_elapsed(refresh_timer) * refresh_period_inv);
+    return value >= 0 ? std::min(scaled, value) : std::max(scaled, value);
+}
+
+void cpu_spin_until_trigger(int trigger) { wait_for(trigger, false); }
+void cpu_spin_until_interrupt() { wait_for(TRIGGER_INT + cpu_get_active(), false); }
+void cpu_spin_until_slice() { wait_for(TRIGGER_TIMESLICE, false); }
+void cpu_spin_for_time(double seconds) { wait_for_time(seconds, false); }
+void cpu_yield_until_trigger(int trigger) { wait_for(trigger, true); }
+void cpu_yield_until_interrupt() { wait_for(TRIGGER_INT + cpu_get_active(), true); }
+void cpu_yield_until_slice() { wait_for(TRIGGER_TIMESLICE, true); }
+void cpu_yield_for_time(double seconds) { wait_for_time(seconds, true); }
+
+void cpu_trigger_after(double seconds, int trigger) { timer_set_oneshot(seconds, trigger, cpu_trigger_callback); }
+void cpu_trigger_callback(int trigger) { timer_trigger(trigger); }
