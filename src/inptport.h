@@ -2,6 +2,7 @@
 // InputPort form. The input-port module owns this header.
 #pragma once
 #include "input.h"
+#include "memory.h"
 
 #include <cstdint>
 
@@ -95,7 +96,7 @@ inline input_port_template PORT_DIPSETTING(std::uint16_t def, const char *name)
 inline input_port_template PORT_ANALOG_EXT(std::uint16_t min, std::uint16_t max, std::uint32_t sensitivity,
                                            std::uint32_t speed)
 {
-    return {min, max, IPT_EXTENSION | IPF_SENSITIVITY(sensitivity) | IPF_DELTA(speed), nullptr};
+    return {min, max, IPT_EXTENSION | IPF_SENSITIVITY(sensitivity) | IPF_DELTA(speed), IP_NAME_DEFAULT};
 }
 // A codes entry: the sequence of the entry just before it.
 inline input_port_template PORT_CODE(input_code first, input_code second)
@@ -103,7 +104,71 @@ inline input_port_template PORT_CODE(input_code first, input_code second)
     return {std::uint16_t(first), std::uint16_t(second), IPT_EXTENSION, nullptr};
 }
 
-// The per-frame rebuild of the port values (at every vblank, at reset and
-// after the settings are read) and the end-of-vblank step.
+inline constexpr int MAX_INPUT_PORTS = 20;
+// Entries (over all ports) that keep a held flag and an impulse counter;
+// entries past this many are left at their static value.
+inline constexpr int MAX_INPUT_BITS = 1024;
+
+// The bits of a type word that name an input type: kind and player.
+inline constexpr std::uint32_t IPT_TYPE_MASK = 0xff | IPF_PLAYERMASK;
+
+// A row of the default table: the default name and sequence of an input type.
+struct ik {
+    std::uint32_t type;   // kind | player bits; IPT_END on the end row
+    const char *name;
+    input_sequence seq;
+};
+
+// 171 rows and the end row. The platform customises it and the default
+// settings file changes it; the user-interface menus edit it.
+inline constexpr int DEFAULT_INPUT_ROWS = 172;
+extern std::array<ik, DEFAULT_INPUT_ROWS> default_input_table;
+
+// The default sequence of an input type (its first row of that type, or the
+// end row's empty sequence).
+const input_sequence *input_type_default_seq(int type);
+
+// The run-time arrays: a new array built from a template list (null when
+// it cannot be allocated), and its release.
+InputPort *input_port_allocate(const input_port_template *src);
+void input_port_free(InputPort *in);
+
+// The name and the sequence that apply to an entry.
+const char *input_port_name(const InputPort *in);
+const input_sequence *input_port_seq(const InputPort *in);
+
+// The per-frame rebuild of the 20 port values (start of every vblank), and
+// the end-of-vblank step (vblank bits, analog controls).
 void update_input_ports();
 void input_vblank_end();
+void update_analog_port(int port);
+// Asks for a fresh start of every analog control at the next rebuild (after
+// the settings were read).
+void input_port_reset_analog();
+
+// The value of port 0-19 (0 for other numbers).
+int input_port_read(int port);
+
+// Read handlers for the memory maps: the low byte of port N on an 8-bit bus,
+// the whole value on a 16-bit bus; offset and mask are not used.
+template <int N> data8_t input_port_r(offs_t) { return data8_t(input_port_read(N)); }
+template <int N> data16_t input_port_read16(offs_t, data16_t) { return data16_t(input_port_read(N)); }
+inline constexpr read8_handler
+    input_port_0_r = input_port_r<0>, input_port_1_r = input_port_r<1>, input_port_2_r = input_port_r<2>,
+    input_port_3_r = input_port_r<3>, input_port_4_r = input_port_r<4>, input_port_5_r = input_port_r<5>,
+    input_port_6_r = input_port_r<6>, input_port_7_r = input_port_r<7>, input_port_8_r = input_port_r<8>,
+    input_port_9_r = input_port_r<9>, input_port_10_r = input_port_r<10>, input_port_11_r = input_port_r<11>,
+    input_port_12_r = input_port_r<12>, input_port_13_r = input_port_r<13>, input_port_14_r = input_port_r<14>,
+    input_port_15_r = input_port_r<15>, input_port_16_r = input_port_r<16>, input_port_17_r = input_port_r<17>,
+    input_port_18_r = input_port_r<18>, input_port_19_r = input_port_r<19>;
+inline constexpr read16_handler
+    input_port_0_read16 = input_port_read16<0>, input_port_1_read16 = input_port_read16<1>,
+    input_port_2_read16 = input_port_read16<2>, input_port_3_read16 = input_port_read16<3>,
+    input_port_4_read16 = input_port_read16<4>, input_port_5_read16 = input_port_read16<5>,
+    input_port_6_read16 = input_port_read16<6>, input_port_7_read16 = input_port_read16<7>,
+    input_port_8_read16 = input_port_read16<8>, input_port_9_read16 = input_port_read16<9>,
+    input_port_10_read16 = input_port_read16<10>, input_port_11_read16 = input_port_read16<11>,
+    input_port_12_read16 = input_port_read16<12>, input_port_13_read16 = input_port_read16<13>,
+    input_port_14_read16 = input_port_read16<14>, input_port_15_read16 = input_port_read16<15>,
+    input_port_16_read16 = input_port_read16<16>, input_port_17_read16 = input_port_read16<17>,
+    input_port_18_read16 = input_port_read16<18>, input_port_19_read16 = input_port_read16<19>;

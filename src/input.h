@@ -77,5 +77,71 @@ constexpr input_sequence make_seq(Codes... codes)
     return s;
 }
 
-// Non-zero while the input of the code is down.
+// Kinds of a code in the code table.
+enum : unsigned {
+    CODE_TYPE_NONE = 0,
+    CODE_TYPE_KEYBOARD = 1,
+    CODE_TYPE_JOYSTICK = 2
+};
+
+// The code table: the 145 standard codes, then codes added for platform
+// inputs without a standard number. code_init returns 0, or -1 when the table
+// cannot be allocated.
+int code_init();
+void code_close();
+// The number of codes in the table.
+input_code code_count();
+// The code that stands for a platform key or joystick code, added when none
+// does yet; CODE_NONE when the table cannot grow.
+input_code code_add_key(unsigned oscode);
+input_code code_add_joystick(unsigned oscode);
+// Adds a code for every platform list row without a standard code that has
+// none yet. Runs before every scan of all codes.
+void code_update_os_list();
+
+// The file form of a code: 0x1 in the top four bits and the code for standard
+// codes and specials, 0x2 / 0x3 and the platform code for added keyboard /
+// joystick codes. code_unpack adds a code for an unknown platform code.
+std::uint32_t code_pack(input_code code);
+input_code code_unpack(std::uint32_t value);
+
+// The name of a code: its platform list row's name, "None", "not", "or" or
+// "n/a".
+const char *code_name(input_code code);
+
+// Non-zero while the input is down.
 int code_pressed(input_code code);
+// Non-zero on the first test after the input went down.
+int code_pressed_once(input_code code);
+// As code_pressed_once, then auto-repeating while held; speed scales the
+// repeat delay.
+int code_pressed_repeat(input_code code, int speed);
+// The first code newly pressed, or CODE_NONE.
+input_code code_read_any();
+// 0-15 for a newly pressed "0"-"9" or "A"-"F" key, else -1.
+int code_read_hex_digit();
+
+void seq_clear(input_sequence *seq);
+void seq_set_single(input_sequence *seq, input_code a);
+void seq_set_pair(input_sequence *seq, input_code a, input_code b);
+void seq_set_triple(input_sequence *seq, input_code a, input_code b, input_code c);
+void seq_copy(input_sequence *dst, const input_sequence *src);
+// 0 when all 16 slots are equal, else -1.
+int seq_compare(const input_sequence *a, const input_sequence *b);
+// 1 while the sequence's condition holds, else 0.
+int seq_pressed(const input_sequence *seq);
+// The text form: the codes' names separated by blanks, "None" for an empty
+// sequence. A buffer of size 0 is left untouched.
+void seq_to_text(const input_sequence *seq, char *buffer, int size);
+
+// Interactive recording of a sequence, one step per frame: 1 cancelled,
+// 0 finished (seq holds the result), -1 still recording. With first
+// non-zero the new codes replace seq, else they are appended as an "or"
+// alternative.
+void seq_record_start();
+int seq_record_step(input_sequence *seq, int first);
+
+// Press edge of a user-interface input type (its default sequence), and the
+// same with auto-repeat.
+int input_ui_pressed(int type);
+int input_ui_pressed_repeat(int type, int speed);

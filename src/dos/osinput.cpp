@@ -1,5 +1,6 @@
 // Provisional platform input: the key and joystick lists exist, with their
-// names and standard codes, but nothing is ever pressed and no joystick or
+// names and standard codes; keys, joystick directions and buttons and mouse
+// buttons are read from the library's state arrays, but no analog stick or
 // mouse moves. The platform input layer replaces these bodies.
 #include "dos/osinput.h"
 
@@ -109,8 +110,26 @@ const JoystickInfo *osd_get_joystick_list()
         build_joystick_list();
     return joy_list.data();
 }
-int osd_is_key_pressed(unsigned) { return 0; }
-int osd_is_joystick_pressed(unsigned) { return 0; }
+int osd_is_key_pressed(unsigned keycode) { return keycode < KEY_MAX && key[keycode]; }
+
+int osd_is_joystick_pressed(unsigned joycode)
+{
+    unsigned joystick = ((joycode >> 8) & 0xff) - 1, axis = ((joycode >> 4) & 0xf) - 1, low = joycode & 0xf;
+    switch (joycode >> 16) {
+    case 1:   // mouse buttons: the first mouse only
+        return ((joycode >> 4) & 0xf) == 1 && (mouse_b & (1 << (low - 1))) != 0;
+    case 2:
+        if (joystick >= MAX_JOYSTICKS || axis >= MAX_JOYSTICK_AXIS)
+            return 0;
+        return low ? joy[joystick].stick[0].axis[axis].d2 : joy[joystick].stick[0].axis[axis].d1;
+    case 3:
+        if (joystick >= MAX_JOYSTICKS || low - 1 >= MAX_JOYSTICK_BUTTONS)
+            return 0;
+        return joy[joystick].button[low - 1].b;
+    default:
+        return 0;
+    }
+}
 void osd_analog_joystick_read(int, int *x, int *y) { *x = *y = 0; }
 void osd_trackball_read(int, int *dx, int *dy) { *dx = *dy = 0; }
 void osd_customize_input_defaults(ik *) {}
