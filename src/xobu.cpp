@@ -2,14 +2,20 @@
 // user quits, and tears it down again in reverse order.
 #include "xobu.h"
 
+#include "alpha.h"
 #include "artwork.h"
 #include "cheat.h"
+#include "cpuexec.h"
 #include "cpuintrf.h"
 #include "dos/config.h"
+#include "dos/fileio.h"
 #include "dos/log.h"
 #include "dos/msdos.h"
 #include "dos/video.h"
+#include "gfxdecode.h"
+#include "memory.h"
 #include "palette.h"
+#include "pixel.h"
 #include "sndintrf.h"
 #include "sprite.h"
 #include "tilemap.h"
@@ -22,35 +28,6 @@
 #include <cstring>
 #include <random>
 #include <utility>
-
-static machine_record the_machine;
-machine_record *Machine = &the_machine;
-
-FakeFileHandle *record_file;
-FakeFileHandle *playback_file;
-int debug_active;
-osd_bitmap *shown_bitmap;
-int settings_loaded;
-std::uint32_t led_status;
-int full_refresh_pending;
-int startup_message_printed;
-int frames_until_quit;
-
-std::size_t spriteram_size, spriteram_2_size;
-unsigned char *buffered_spriteram, *buffered_spriteram_2;
-std::uint16_t *buffered_spriteram16, *buffered_spriteram16_2;
-std::uint32_t *buffered_spriteram32, *buffered_spriteram32_2;
-
-void startup_message(const char *fmt, ...)
-{
-    if (startup_message_printed)
-        return;
-    startup_message_printed = 1;
-    va_list ap;
-    va_start(ap, fmt);
-    std::vprintf(fmt, ap);
-    va_end(ap);
-}
 
 // Colour depth from the machine's records, then the depth option where the
 // machine can take it.
@@ -118,7 +95,12 @@ int run_game(int game)
     Machine->drv = Machine->gamedrv->drv;
 
     Machine->color_depth = choose_color_depth(Machine->gamedrv, options.color_depth);
-    alpha_active = Machine->color_depth == 15 || Machine->color_depth == 32;
+    if (Machine->color_depth == 15 || Machine->color_depth == 32) {
+        alpha_active = 1;
+        build_alpha_tables();
+    } else {
+        alpha_active = 0;
+    }
 
     if (options.vector_width == 0)
         options.vector_width = 640;
@@ -128,7 +110,13 @@ int run_game(int game)
     Machine->sample_rate = options.samplerate;
     choose_orientation(Machine->gamedrv, options, Machine->orientation, Machine->ui_orientation);
 
+    set_pixel_functions();
     startup_message_printed = 0;
+
+    if (options.savegame)
+        cpu_schedule_state(2, options.savegame);
+    else
+        cpu_clear_scheduled_state();
 
     if (osd_init()) {
         std::printf("Unable to initialize system\n");
@@ -156,6 +144,11 @@ int init_machine()
     for (auto &region : Machine->memory_region)
         region = {};
     spriteram_size = spriteram_2_size = 0;
+    cpu_init();
+    if (memory_init() != 0) {
+        log_printf("memory_init failed\n");
+        return 1;
+    }
     if (Machine->gamedrv->driver_init)
         Machine->gamedrv->driver_init();
     return 0;
@@ -173,6 +166,17 @@ static void dispose_regions()
             std::free(region.base);
             region.base = nullptr;
         }
+}
+
+// A region by slot number (below 32) or by region code.
+static const memory_region_slot *find_region(int num)
+{
+    if (num >= 0 && num < MAX_MEMORY_REGIONS)
+        return &Machine->memory_region[num];
+    for (const auto &slot : Machine->memory_region)
+        if (slot.type == std::uint32_t(num))
+            return &slot;
+    return nullptr;
 }
 
 // A sprite-RAM buffer of the given size with its 16- and 32-bit views.
@@ -198,6 +202,17 @@ int vh_open()
     }
 
     const machine_driver *drv = Machine->drv;
+    for (int i = 0; drv->gfxdecodeinfo && i < MAX_GFX_ELEMENTS && drv->gfxdecodeinfo[i].region != -1; i++) {
+        const gfx_decode_entry &entry = drv->gfxdecodeinfo[i];
+        const memory_region_slot *region = find_region(entry.region);
+        Machine->gfx[i] = region ? decode_gfx_entry(&entry, region->base, region->length) : nullptr;
+        if (!Machine->gfx[i]) {
+            startup_message("Out of memory decoding gfx\n");
+            vh_close();
+            return 1;
+        }
+    }
+
     int bmwidth = drv->screen_width, bmheight = drv->screen_height;
     int width, height;
     if (drv->video_attributes & VIDEO_TYPE_VECTOR) {
@@ -271,10 +286,16 @@ int vh_open()
 
 void vh_close()
 {
-    for (auto &g : Machine->gfx)
+    for (auto &g : Machine->gfx) {
+        free_gfx_element(g);
         g = nullptr;
+    }
+    free_gfx_element(Machine->uifont);
     Machine->uifont = nullptr;
-    Machine->debugger_font = nullptr;
+    if (Machine->debugger_font) {
+        free_gfx_element(Machine->debugger_font);
+        Machine->debugger_font = nullptr;
+    }
     osd_close_display();
     if (Machine->scrbitmap) {
         osd_free_bitmap(Machine->scrbitmap);
@@ -322,6 +343,22 @@ int run_machine()
             if (options.cheat)
                 cheat_init();
 
+            if (Machine->drv->nvram_handler) {
+                FakeFileHandle *f = osd_fopen(Machine->gamedrv->name, nullptr, file_type_nvram, 0);
+                Machine->drv->nvram_handler(f, 0);
+                if (f)
+                    osd_fclose(f);
+            }
+
+            cpu_run();
+
+            if (Machine->drv->nvram_handler) {
+                if (FakeFileHandle *f = osd_fopen(Machine->gamedrv->name, nullptr, file_type_nvram, 1)) {
+                    Machine->drv->nvram_handler(f, 1);
+                    osd_fclose(f);
+                }
+            }
+
             if (options.cheat)
                 cheat_exit();
         }
@@ -342,61 +379,10 @@ int run_machine()
 
 void shutdown_machine()
 {
+    memory_shutdown();
     for (auto &region : Machine->memory_region) {
         std::free(region.base);
         region = {};
     }
     ui_strings_free();
-}
-
-int frame_update()
-{
-    sound_update();
-    if (!osd_skip_this_frame())
-        draw_screen();
-    if (handle_user_interface(shown_bitmap))
-        return 1;
-    if (frames_until_quit > 0 && --frames_until_quit == 0)
-        return 1;
-    update_video_and_audio();
-    if (Machine->drv->video_eof)
-        Machine->drv->video_eof();
-    return 0;
-}
-
-void draw_screen()
-{
-    if (full_refresh_pending)
-        osd_mark_dirty(Machine->uixmin, Machine->uiymin, Machine->uixmin + Machine->uiwidth - 1,
-                       Machine->uiymin + Machine->uiheight - 1);
-    if (Machine->drv->video_update)
-        Machine->drv->video_update(Machine->scrbitmap, full_refresh_pending);
-    if (artwork_backdrop || artwork_overlay)
-        artwork_draw(artwork_bitmap, Machine->scrbitmap, full_refresh_pending);
-    full_refresh_pending = 0;
-    palette_post_screen_update();
-}
-
-void update_video_and_audio()
-{
-    osd_update_frame(shown_bitmap, Machine->debug_bitmap, led_status);
-}
-
-void schedule_full_refresh()
-{
-    full_refresh_pending = 1;
-}
-
-int highscore_enabled()
-{
-    return record_file || playback_file || cheat_used ? 0 : 1;
-}
-
-void set_led_status(int num, int state)
-{
-    std::uint32_t bit = 1u << (num & 31);
-    if (state)
-        led_status |= bit;
-    else
-        led_status &= ~bit;
 }

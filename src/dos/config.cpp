@@ -7,6 +7,7 @@
 #include "cheat.h"
 #include "datafile.h"
 #include "driver.h"
+#include "dos/fileio.h"
 #include "dos/log.h"
 #include "dos/osinput.h"
 #include "dos/sound.h"
@@ -18,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-options_record options;
-int ignorecfg;
 directory_settings directories;
 
 // The command line and the game whose section applies (-1: none).
@@ -29,11 +28,35 @@ static int cmd_game = -1;
 
 // Hand-over of the settings to the file layer: the ROM and sample search
 // paths with the "-romdir" set name, the input-recording directory, the other
-// directories, and the language file.
-static void set_rom_sample_paths() {}
-static void set_input_log_directory() {}
-static void set_file_layer_directories() {}
-static FakeFileHandle *open_language_file(const char *) { return nullptr; }
+// directories, and the language file. The layer keeps pointers to the texts
+// of `directories`, which live as long as the program.
+static void set_rom_sample_paths()
+{
+    romdir_name = directories.romdir_given ? directories.romdir.c_str() : nullptr;
+    decompose_rom_sample_path(directories.rompath.c_str(), directories.samplepath.c_str());
+}
+
+static void set_input_log_directory()
+{
+    inpdir = directories.inp.c_str();
+}
+
+static void set_file_layer_directories()
+{
+    hidir = directories.hi.c_str();
+    stadir = directories.sta.c_str();
+    cheatdir = directories.cheat.c_str();
+    memcarddir = directories.memcard.c_str();
+    nvdir = directories.nvram.c_str();
+    artworkdir = directories.artwork.c_str();
+    cfgdir = directories.cfg.c_str();
+    screenshotdir = directories.snap.c_str();
+}
+
+static FakeFileHandle *open_language_file(const char *name)
+{
+    return osd_fopen(nullptr, name, file_type_language, 0);
+}
 
 static const char *game_section()
 {

@@ -1,7 +1,9 @@
 #include "dos/frontend.h"
 
+#include "cpuintrf.h"
 #include "driver.h"
 #include "dos/config.h"
+#include "dos/fileio.h"
 #include "dos/fronthlp.h"
 #include "dos/log.h"
 #include "dos/msdos.h"
@@ -11,10 +13,14 @@
 #include "pc/strcase.h"
 #include "xobu.h"
 
-#include <allegro.h>
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+// The header of an input recording: the game's short name, zero-filled.
+static constexpr std::size_t input_log_header_size = 32;
 
 static bool is_ascii_letter(char c)
 {
@@ -95,27 +101,62 @@ void signal_handler(int signum)
     if (errorlog)
         std::fflush(errorlog);
     osd_exit();
-    allegro_exit();
+    platform_stop_allegro();
     pc_clrscr();
-    // Interrupt: every CPU's state is printed here once the CPU table is in.
+    if (signum == SIGINT)
+        cpu_dump_states();
     std::signal(signum, SIG_DFL);
     std::raise(signum);
 }
 
-// Playback: the 32-byte header of a recording may name the game. Returns
-// the game's index, or -1.
-static int open_playback(const char *)
+// Playback: the 32-byte header of a recording may name the game (a first
+// byte that is a letter or digit). Returns the game's index, or -1.
+static int open_playback(const char *name)
 {
+    options.playback = osd_fopen(name, nullptr, file_type_input_log, 0);
+    if (!options.playback)
+        return -1;
+    char header[input_log_header_size] = {};
+    osd_fread(options.playback, header, sizeof header);
+    if (!std::isalnum(static_cast<unsigned char>(header[0]))) {
+        osd_fseek(options.playback, 0, SEEK_SET);   // a recording without a header
+        return -1;
+    }
+    std::size_t length = strnlen(header, sizeof header);
+    for (int i = 0; driver_list[i]; i++)
+        if (std::strlen(driver_list[i]->name) == length && std::memcmp(driver_list[i]->name, header, length) == 0) {
+            std::printf("Playing back previously recorded game %s (%s) [press return]\n", driver_list[i]->name,
+                        driver_list[i]->description);
+            std::getchar();
+            return i;
+        }
     return -1;
 }
 
-// Opens every "-record" file and writes the header naming the game.
-static void open_record(int, char **, int)
+// Opens every "-record" file (the last one is kept) and writes the header
+// naming the game.
+static void open_record(int argc, char **argv, int game)
 {
+    for (int i = 1; i < argc; i++)
+        if (stricmp(argv[i], "-record") == 0 && i + 1 < argc) {
+            if (options.record)
+                osd_fclose(options.record);
+            options.record = osd_fopen(argv[++i], nullptr, file_type_input_log, 1);
+        }
+    if (options.record) {
+        char header[input_log_header_size] = {};
+        std::memcpy(header, driver_list[game]->name, std::min(sizeof header, std::strlen(driver_list[game]->name)));
+        osd_fwrite(options.record, header, sizeof header);
+    }
 }
 
 static void close_option_files()
 {
+    for (FakeFileHandle **file : {&options.playback, &options.record, &options.language_file})
+        if (*file) {
+            osd_fclose(*file);
+            *file = nullptr;
+        }
 }
 
 int xobu_main(int argc, char **argv)
@@ -140,7 +181,7 @@ int xobu_main(int argc, char **argv)
     for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGKILL, SIGQUIT})
         std::signal(sig, signal_handler);
 
-    set_config_file("xobu.cfg");
+    platform_use_config_file("xobu.cfg");
 
     int res = run_frontend_action(argc, argv);
     if (res != 1234)

@@ -4,14 +4,17 @@ would, in an empty temporary directory, with no input on stdin and sound off
 (-soundcard 0), and checks its output, exit status and the files it leaves.
 
 Usage: run_e2e.py FIXTURE_PROGRAM PRODUCT_PROGRAM
-FIXTURE_PROGRAM is the program linked with the fixture games (fixpar and its
-clone fixclone); PRODUCT_PROGRAM is the product build with its own game list.
+FIXTURE_PROGRAM is the program linked with the fixture games (fixpar, its
+clone fixclone, and fixslow, whose frames take a millisecond each);
+PRODUCT_PROGRAM is the product build with its own game list.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 FIXTURE, PRODUCT = sys.argv[1], sys.argv[2]
 HELP_USAGE = ("Usage:  XOBU gamename [options]\n\n"
@@ -38,8 +41,9 @@ class Run:
         return os.path.exists(os.path.join(self.dir, name))
 
 
-def run(args, program=FIXTURE, files=None, sound_off=True, timeout=60):
-    """Runs the program in a new empty directory holding only `files`."""
+def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60):
+    """Runs the program in a new empty directory holding only `files`. A run
+    of the fixture program ends after `frames` frames (None: no limit)."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -47,7 +51,12 @@ def run(args, program=FIXTURE, files=None, sound_off=True, timeout=60):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb" if isinstance(data, bytes) else "w") as f:
             f.write(data)
-    argv = [program] + args + (["-soundcard", "0"] if sound_off else [])
+    # The extra options go right after the game name, so that an option
+    # given last in `args` stays last.
+    extra = ["-soundcard", "0"] if sound_off else []
+    if program == FIXTURE and frames is not None:
+        extra += ["-testframes", str(frames)]
+    argv = [program] + args[:1] + extra + args[1:]
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL,
@@ -186,6 +195,48 @@ def case_ignorecfg(check):
           "only emulate_three added: %s" % cfg)
 
 
+def case_record_header(check):
+    r = run(["fixclone", "-record", "take1"])
+    check(r.exists("INP/take1.inp"), "recording INP/take1.inp written")
+    if r.exists("INP/take1.inp"):
+        data = r.file("INP/take1.inp", "rb")
+        check(data[:32] == b"fixclone" + bytes(24), "header: %r" % data[:32])
+    r = run(["fixpar", "-record"])   # no file name: ignored
+    check(not os.path.exists(os.path.join(r.dir, "INP")) or not os.listdir(os.path.join(r.dir, "INP")),
+          "-record without a name writes nothing")
+
+
+def case_playback_header(check):
+    header = b"fixclone" + bytes(24)
+    r = run(["fixpar", "-playback", "take1"], files={"INP/take1.inp": header + bytes(40)})
+    check(r.out.startswith("Playing back previously recorded game fixclone (Fixture Parent (clone set))"
+                           " [press return]\n"), "playback line: %r" % r.out[:120])
+    # A header name is compared within its 32 bytes: one without a zero
+    # names no game, and the command line decides.
+    r = run(["fixpar", "-playback", "long"], files={"INP/long.inp": b"fixclone" + b"x" * 24 + bytes(8)})
+    check("Playing back" not in r.out, "unterminated header names no game: %r" % r.out[:120])
+    r = run(["fixpar", "-playback", "raw"], files={"INP/raw.inp": bytes(64)})
+    check("Playing back" not in r.out and r.status == 0, "headerless recording: %r" % r.out[:120])
+
+
+def case_interrupt_dumps_registers(check):
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    proc = subprocess.Popen([FIXTURE, "fixslow", "-soundcard", "0"], cwd=workdir,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    time.sleep(1.0)
+    proc.send_signal(signal.SIGINT)
+    try:
+        out, err = proc.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+    check(proc.returncode == -signal.SIGINT, "ended by the signal, status %s" % proc.returncode)
+    text = out.decode("latin-1")
+    check("PC" in text and "68000" in text, "register dump: %r" % text[-400:])
+
+
 CASES = [
     case_help,
     case_unknown_game,
@@ -193,6 +244,9 @@ CASES = [
     case_config_written_back,
     case_sections_and_command_line,
     case_ignorecfg,
+    case_record_header,
+    case_playback_header,
+    case_interrupt_dumps_registers,
 ]
 
 
