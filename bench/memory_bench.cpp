@@ -42,16 +42,23 @@ data16_t *machine_start()
     Machine->drv = &drv;
     Machine->gamedrv = &game;
     Machine->memory_region[0] = {region.data(), region.size(), REGION_CPU1, 0};
+    cpu_init();
     if (!memory_init())
         return nullptr;
     memory_set_context(0);
     return static_cast<data16_t *>(memory_find_base(0, ram_start));
 }
 
-data16_t *const ram = machine_start();
+// Started on first use: the CPU table is filled during static initialisation.
+data16_t *bench_ram()
+{
+    static data16_t *const ram = machine_start();
+    return ram;
+}
 
 void BM_AccessorReadWord(benchmark::State &state)
 {
+    bench_ram();
     for (auto _ : state)
         for (offs_t i = 0; i < ram_words; i++)
             benchmark::DoNotOptimize(cpu_readmem_d16be_a24_word(ram_start + 2 * i));
@@ -60,6 +67,7 @@ void BM_AccessorReadWord(benchmark::State &state)
 
 void BM_ArrayReadWord(benchmark::State &state)
 {
+    const data16_t *ram = bench_ram();
     for (auto _ : state)
         for (offs_t i = 0; i < ram_words; i++)
             benchmark::DoNotOptimize(ram[i]);
@@ -68,6 +76,7 @@ void BM_ArrayReadWord(benchmark::State &state)
 
 void BM_AccessorReadByte(benchmark::State &state)
 {
+    bench_ram();
     for (auto _ : state)
         for (offs_t i = 0; i < 2 * ram_words; i++)
             benchmark::DoNotOptimize(cpu_readmem_d16be_a24(ram_start + i));
@@ -76,7 +85,7 @@ void BM_AccessorReadByte(benchmark::State &state)
 
 void BM_ArrayReadByte(benchmark::State &state)
 {
-    const data8_t *bytes = reinterpret_cast<const data8_t *>(ram);
+    const data8_t *bytes = reinterpret_cast<const data8_t *>(bench_ram());
     for (auto _ : state)
         for (offs_t i = 0; i < 2 * ram_words; i++)
             benchmark::DoNotOptimize(bytes[i ^ 1]);
@@ -85,6 +94,7 @@ void BM_ArrayReadByte(benchmark::State &state)
 
 void BM_AccessorWriteWord(benchmark::State &state)
 {
+    bench_ram();
     for (auto _ : state) {
         for (offs_t i = 0; i < ram_words; i++)
             cpu_writemem_d16be_a24_word(ram_start + 2 * i, data16_t(i));
@@ -95,6 +105,7 @@ void BM_AccessorWriteWord(benchmark::State &state)
 
 void BM_ArrayWriteWord(benchmark::State &state)
 {
+    data16_t *ram = bench_ram();
     for (auto _ : state) {
         for (offs_t i = 0; i < ram_words; i++) {
             ram[i] = data16_t(i);

@@ -62,6 +62,8 @@ enum : int {
     VIDEO_TYPE_VECTOR = 0x0001,
     VIDEO_RGB_DIRECT_32 = 0x0008,   // with VIDEO_RGB_DIRECT: 32-bit, not 15-bit
     VIDEO_UPDATE_AFTER_VBLANK = 0x0010,
+    VIDEO_PIXEL_ASPECT_RATIO_1_2 = 0x0020,   // pixels twice as high as wide
+    VIDEO_PIXEL_ASPECT_RATIO_2_1 = 0x0040,   // pixels twice as wide as high
     VIDEO_SUPPORTS_DIRTY = 0x0002,
     VIDEO_BUFFERS_SPRITERAM = 0x0100,
     VIDEO_RGB_DIRECT = 0x0200

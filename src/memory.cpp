@@ -6,8 +6,10 @@
 
 #include "cpuintrf.h"
 #include "dos/log.h"
+#include "state.h"
 #include "xobu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -89,8 +91,6 @@ struct address_space_record {
     lookup_table &table(direction dir) { return dir == DIR_READ ? read : write; }
 };
 
-using opbase_handler = offs_t (*)(offs_t address);
-
 struct cpu_memory_record {
     data8_t *opcode_base = nullptr;
     data8_t *ram_base = nullptr;
@@ -146,6 +146,8 @@ const data8_t *active_read_table;
 const data8_t *active_write_table;
 const data8_t *active_port_read_table;
 const data8_t *active_port_write_table;
+offs_t opcode_region_start[MAX_CPU];
+offs_t opcode_region_end[MAX_CPU];
 
 int memory_error_print(const char *fmt, ...)
 {
@@ -456,10 +458,20 @@ template <space_kind K> void static_handlers_fill()
     w32[STATIC_NOP].handler = to_generic(&nop_write<4>);
 }
 
+// The 8-bit memory functions of the static codes, kept apart from the
+// handler array so that a redirected bank can still name another bank's own
+// function.
+std::array<generic_handler, STATIC_COUNT> bank_functions[2];   // by direction
+
 void static_handlers_init()
 {
     static_handlers_fill<SPACE_MEMORY>();
     static_handlers_fill<SPACE_PORT>();
+    for (direction dir : {DIR_READ, DIR_WRITE})
+        for (std::uint32_t code = 0; code < STATIC_COUNT; code++)
+            bank_functions[dir][code] = handlers[SPACE_MEMORY][dir][0][code].handler;
+    // Reads of ROM and RAM-ROM are RAM reads, as the memory tables install them.
+    bank_functions[DIR_READ][STATIC_ROM] = bank_functions[DIR_READ][STATIC_RAMROM] = to_generic(&ram_read8);
 }
 
 // ---------------------------------------------------------------------------
@@ -599,6 +611,18 @@ template <class H> int handler_width(const H &h)
     return h.is_static() ? 0 : 8 << (int(h.kind) - 1);
 }
 
+// Whether one extra block of the CPU holds all of [start, end].
+bool extra_block_covers(int cpu, offs_t start, offs_t end)
+{
+    for (const extra_memory_block &block : ext_memory) {
+        if (!block.data)
+            break;
+        if (block.region == REGION_CPU1 + std::uint32_t(cpu) && block.start <= start && end <= block.end)
+            return true;
+    }
+    return false;
+}
+
 template <class H> bool port_install_range(address_space_record &space, direction dir, offs_t start, offs_t end,
                                            const H &handler)
 {
@@ -615,9 +639,16 @@ template <class H> bool space_install_range(address_space_record &space, directi
     if (dir == DIR_READ && (code == STATIC_ROM || code == STATIC_RAMROM))
         code = STATIC_RAM;
 
+    // RAM is served straight from host memory, so there must be memory behind
+    // all of it: one extra block for sparse RAM, the region for region RAM.
+    const bool sparse = space.address_bits > 20 && code == STATIC_RAM && start >= cpu.ram_length;
+    const bool region_ram = !sparse && (code == STATIC_RAM || (dir == DIR_WRITE && code == STATIC_RAMROM));
+    if (end >= start && (sparse ? !extra_block_covers(space.cpu, start, end) : region_ram && end >= cpu.ram_length))
+        return memory_error_print("cpu #%d: RAM at %08x-%08x has no memory behind it\n", space.cpu, start, end);
+
     // RAM beyond the region of a wide-address CPU lives in a bank of its own;
     // the read and the write entry of one range share it.
-    if (space.address_bits > 20 && code == STATIC_RAM && start >= cpu.ram_length) {
+    if (sparse) {
         code = STATIC_INVALID;
         for (std::uint32_t bank = STATIC_BANK1; bank <= STATIC_BANKMAX; bank++) {
             bank_record &b = bankdata[bank];
@@ -630,11 +661,6 @@ template <class H> bool space_install_range(address_space_record &space, directi
         if (code == STATIC_INVALID)
             memory_error_print("cpu #%d: ran out of banks for sparse memory regions!\n", space.cpu);
     }
-    // Region RAM is served straight from the region, so it must lie inside it.
-    if ((code == STATIC_RAM || (dir == DIR_WRITE && code == STATIC_RAMROM)) && end >= start &&
-        std::size_t(end) >= cpu.ram_length)
-        return memory_error_print("cpu #%d: RAM at %08x-%08x runs past the end of its region (%x bytes)\n",
-                                  space.cpu, start, end, unsigned(cpu.ram_length));
 
     if (!handler.is_static())
         code = handler_index(*space.table(dir).handlers, handler_function(handler), start);
@@ -685,6 +711,7 @@ bool memory_records_init()
             record.ram_length = region->base ? region->length : 0;
         }
         record.opcode_base = record.ram_base;
+        opcode_region_start[cpu] = opcode_region_end[cpu] = 0;
         const int data_bits = int(cpu_databus_width(cpu));
         if (!space_record_init(record.memory, cpu, cpu_map_address_bits(cpu), data_bits, SPACE_MEMORY) ||
             !space_record_init(record.port, cpu, 16, data_bits, SPACE_PORT))
@@ -960,6 +987,156 @@ bool port_tables_build()
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Save-state registration of CPU memory
+
+// A range of a CPU's address space and what its maps make of it: the low byte
+// for reads (1 RAM, 2 anything else), the second for writes (0x100 RAM, 0x200
+// anything else). The list is sorted by start, without overlaps.
+struct state_range {
+    offs_t start;
+    offs_t end;
+    int flags;
+};
+constexpr int STATE_RAM = 0x101;
+
+// Merges [start, end] into the list: gaps take flags; the parts of existing
+// ranges inside it take the bytes that flags has.
+void state_range_merge(std::vector<state_range> &list, offs_t start, offs_t end, int flags)
+{
+    if (end < start)
+        return;
+    const int bytes = ((flags & 0xff) ? 0xff : 0) | ((flags & 0xff00) ? 0xff00 : 0);
+    std::vector<state_range> merged;
+    std::uint64_t next = start;   // the first address of [start, end] not yet placed
+    for (const state_range &r : list) {
+        if (r.end < start) {
+            merged.push_back(r);
+            continue;
+        }
+        if (r.start > end) {
+            if (next <= end) {
+                merged.push_back({offs_t(next), end, flags});
+                next = std::uint64_t(end) + 1;
+            }
+            merged.push_back(r);
+            continue;
+        }
+        if (r.start < start)
+            merged.push_back({r.start, start - 1, r.flags});
+        if (next < r.start)
+            merged.push_back({offs_t(next), r.start - 1, flags});
+        const offs_t s = std::max(r.start, start), e = std::min(r.end, end);
+        merged.push_back({s, e, (r.flags & ~bytes) | (flags & bytes)});
+        next = std::uint64_t(e) + 1;
+        if (r.end > end)
+            merged.push_back({end + 1, r.end, r.flags});
+    }
+    if (next <= end)
+        merged.push_back({offs_t(next), end, flags});
+    list = std::move(merged);
+}
+
+// Registers [start, end] of a CPU as one item of module "memory".
+void state_range_register(int cpu, offs_t start, offs_t end)
+{
+    char name[20];
+    std::snprintf(name, sizeof name, "%08x-%08x", start, end);
+    void *base = memory_find_base(cpu, start);
+    if (!base)
+        return;
+    const unsigned bytes = end - start + 1;
+    switch (cpudata[cpu].memory.data_bits) {
+    case 8: state_register_u8("memory", cpu, name, static_cast<std::uint8_t *>(base), bytes); break;
+    case 16: state_register_u16("memory", cpu, name, static_cast<std::uint16_t *>(base), bytes / 2); break;
+    case 32: state_register_u32("memory", cpu, name, static_cast<std::uint32_t *>(base), bytes / 4); break;
+    }
+}
+
+struct bank_state {
+    unsigned size;
+    int owner;
+};
+
+// What a map entry's code says for the save state: RAM or not, and the bank
+// it uses. Codes that no map may hold are a fatal inconsistency.
+template <class E> int state_flags_of(int cpu, const E &e, std::array<bank_state, MAX_BANKS + 1> &banks)
+{
+    constexpr bool write = std::is_same_v<E, mem_write_entry>;
+    const int ram = write ? 0x100 : 0x001, other = write ? 0x200 : 0x002;
+    if (!e.handler.is_static()) {
+        if constexpr (write)
+            return e.base ? ram : other;
+        return other;
+    }
+    const std::uint32_t code = e.handler.code;
+    if (code == STATIC_RAM || code == STATIC_RAMROM)
+        return ram;
+    if (code == STATIC_ROM || code == STATIC_NOP)
+        return other;
+    if (is_bank(code)) {
+        banks[code].size = std::max(banks[code].size, unsigned(e.end - e.start + 1));
+        banks[code].owner = cpu;
+        return other;
+    }
+    memory_error_print("cpu #%d has handler code %u in its maps at %08x-%08x\n", cpu, code, e.start, e.end);
+    std::fflush(stdout);
+    std::abort();
+}
+
+void memory_state_register()
+{
+    std::array<bank_state, MAX_BANKS + 1> banks;
+    banks.fill({0, -1});
+    for (int cpu = 0; cpu < cpu_count; cpu++) {
+        const machine_cpu &slot = Machine->drv->cpu[cpu];
+        const cpu_memory_record &record = cpudata[cpu];
+        std::vector<state_range> list;
+        // On narrow buses the whole region counts as RAM unless a map says
+        // otherwise (unmapped addresses read and write it); a CPU without a
+        // region has nothing to flag.
+        if (record.memory.address_bits <= 20 && record.ram_length)
+            state_range_merge(list, 0,
+                              offs_t(std::min<std::uint64_t>(record.ram_length,
+                                                             std::uint64_t(1) << record.memory.address_bits) -
+                                     1),
+                              STATE_RAM);
+        for (const mem_read_entry *e : entries_backwards(slot.memory_read, 1))
+            state_range_merge(list, e->start, e->end, state_flags_of(cpu, *e, banks));
+        for (const mem_write_entry *e : entries_backwards(slot.memory_write, 1))
+            state_range_merge(list, e->start, e->end, state_flags_of(cpu, *e, banks));
+
+        // Adjacent RAM ranges are one item, as long as the host memory behind
+        // them is one piece too (the region and an extra block are not).
+        auto contiguous = [&](const state_range &a, const state_range &b) {
+            return std::uint64_t(a.end) + 1 == b.start &&
+                   static_cast<data8_t *>(memory_find_base(cpu, a.start)) + (b.start - a.start) ==
+                       memory_find_base(cpu, b.start);
+        };
+        for (std::size_t i = 0; i < list.size();) {
+            if (!(list[i].flags & STATE_RAM)) {
+                i++;
+                continue;
+            }
+            std::size_t last = i;
+            while (last + 1 < list.size() && (list[last + 1].flags & STATE_RAM) && contiguous(list[last], list[last + 1]))
+                last++;
+            state_range_register(cpu, list[i].start, list[last].end);
+            i = last + 1;
+        }
+    }
+    for (std::uint32_t bank = STATIC_BANK1; bank <= STATIC_BANKMAX; bank++) {
+        const bank_state &b = banks[bank];
+        if (!b.size || !bank_base[bank])
+            continue;
+        switch (cpudata[b.owner].memory.data_bits) {
+        case 8: state_register_u8("bank", int(bank), "ram", bank_base[bank], b.size); break;
+        case 16: state_register_u16("bank", int(bank), "ram", reinterpret_cast<std::uint16_t *>(bank_base[bank]), b.size / 2); break;
+        case 32: state_register_u32("bank", int(bank), "ram", reinterpret_cast<std::uint32_t *>(bank_base[bank]), b.size / 4); break;
+        }
+    }
+}
+
 // The byte read accessor of each bus family gives its address width.
 struct readmem_bits {
     int bits;
@@ -996,6 +1173,7 @@ int memory_init()
     if (!memory_records_init() || !memory_maps_check() || !port_maps_check() || !extra_memory_allocate() ||
         !memory_tables_build() || !port_tables_build())
         return 0;
+    memory_state_register();
     return 1;
 }
 
@@ -1037,6 +1215,129 @@ void *memory_find_base(int cpu, offs_t offset)
     }
     data8_t *ram = cpudata[cpu].ram_base;
     return ram ? ram + offset : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Run-time changes
+
+namespace {
+
+// The installers: a width check, then the same install as the maps take.
+template <space_kind K, direction D, int W, class H>
+void *install_handler(const char *name, int cpu, offs_t start, offs_t end, const H &handler)
+{
+    address_space_record &space = K == SPACE_MEMORY ? cpudata[cpu].memory : cpudata[cpu].port;
+    if (space.data_bits != 8 * W) {
+        std::printf("fatal: %s called on %d-bit cpu\n", name, space.data_bits);
+        std::exit(1);
+    }
+    if constexpr (K == SPACE_PORT) {
+        port_install_range(space, D, start, end, handler);
+        return nullptr;
+    } else {
+        space_install_range(space, D, start, end, handler);
+        return memory_find_base(cpu, start);
+    }
+}
+
+} // namespace
+
+void *install_mem_read_handler(int cpu, offs_t start, offs_t end, read8_arg handler)
+{
+    return install_handler<SPACE_MEMORY, DIR_READ, 1>(__func__, cpu, start, end, handler.handler);
+}
+void *install_mem_read16_handler(int cpu, offs_t start, offs_t end, read16_arg handler)
+{
+    return install_handler<SPACE_MEMORY, DIR_READ, 2>(__func__, cpu, start, end, handler.handler);
+}
+void *install_mem_read32_handler(int cpu, offs_t start, offs_t end, read32_arg handler)
+{
+    return install_handler<SPACE_MEMORY, DIR_READ, 4>(__func__, cpu, start, end, handler.handler);
+}
+void *install_mem_write_handler(int cpu, offs_t start, offs_t end, write8_arg handler)
+{
+    return install_handler<SPACE_MEMORY, DIR_WRITE, 1>(__func__, cpu, start, end, handler.handler);
+}
+void *install_mem_write16_handler(int cpu, offs_t start, offs_t end, write16_arg handler)
+{
+    return install_handler<SPACE_MEMORY, DIR_WRITE, 2>(__func__, cpu, start, end, handler.handler);
+}
+void *install_mem_write32_handler(int cpu, offs_t start, offs_t end, write32_arg handler)
+{
+    return install_handler<SPACE_MEMORY, DIR_WRITE, 4>(__func__, cpu, start, end, handler.handler);
+}
+void install_port_read_handler(int cpu, offs_t start, offs_t end, read8_arg handler)
+{
+    install_handler<SPACE_PORT, DIR_READ, 1>(__func__, cpu, start, end, handler.handler);
+}
+void install_port_read16_handler(int cpu, offs_t start, offs_t end, read16_arg handler)
+{
+    install_handler<SPACE_PORT, DIR_READ, 2>(__func__, cpu, start, end, handler.handler);
+}
+void install_port_read32_handler(int cpu, offs_t start, offs_t end, read32_arg handler)
+{
+    install_handler<SPACE_PORT, DIR_READ, 4>(__func__, cpu, start, end, handler.handler);
+}
+void install_port_write_handler(int cpu, offs_t start, offs_t end, write8_arg handler)
+{
+    install_handler<SPACE_PORT, DIR_WRITE, 1>(__func__, cpu, start, end, handler.handler);
+}
+void install_port_write16_handler(int cpu, offs_t start, offs_t end, write16_arg handler)
+{
+    install_handler<SPACE_PORT, DIR_WRITE, 2>(__func__, cpu, start, end, handler.handler);
+}
+void install_port_write32_handler(int cpu, offs_t start, offs_t end, write32_arg handler)
+{
+    install_handler<SPACE_PORT, DIR_WRITE, 4>(__func__, cpu, start, end, handler.handler);
+}
+
+namespace {
+
+// Points the 8-bit memory handler of a bank code at another function, with
+// the range start that makes address a of the bank's ranges reach it at
+// a + offset.
+template <direction D, class H> void bank_function_set(int bank, offs_t offset, const H &h)
+{
+    if (!is_bank(std::uint32_t(bank)) || (h.is_static() && h.code >= STATIC_COUNT))
+        return;
+    auto start_of = [](std::uint32_t b) { return D == DIR_READ ? bankdata[b].read_start : bankdata[b].write_start; };
+    handler_entry &entry = handlers[SPACE_MEMORY][D][0][bank];
+    if (!h.is_static())
+        entry = {handler_function(h), start_of(std::uint32_t(bank)) - offset};
+    else if (h.code >= STATIC_RAM && h.code <= STATIC_RAMROM)
+        entry = {bank_functions[D][h.code], 0 - offset};   // the active CPU's RAM
+    else if (is_bank(h.code))
+        entry = {bank_functions[D][h.code], start_of(h.code) - offset};
+    else
+        entry = {bank_functions[D][h.code], start_of(std::uint32_t(bank)) - offset};
+}
+
+} // namespace
+
+void bank_read_function_set(int bank, offs_t offset, read8_arg handler)
+{
+    bank_function_set<DIR_READ>(bank, offset, handler.handler);
+}
+void bank_write_function_set(int bank, offs_t offset, write8_arg handler)
+{
+    bank_function_set<DIR_WRITE>(bank, offset, handler.handler);
+}
+
+opbase_handler opcode_base_hook_set(int cpu, opbase_handler hook)
+{
+    const opbase_handler old = cpudata[cpu].opbase_hook;
+    cpudata[cpu].opbase_hook = hook;
+    if (cpu == cpu_get_active())
+        active_opcode_base_hook = hook;
+    return old;
+}
+
+void memory_set_opcode_base(int cpu, data8_t *base) { cpudata[cpu].opcode_base = base; }
+
+void memory_set_opcode_region(int cpu, offs_t start, offs_t end)
+{
+    opcode_region_start[cpu] = start;
+    opcode_region_end[cpu] = end;
 }
 
 // ---------------------------------------------------------------------------

@@ -174,6 +174,63 @@ int cpu_map_address_bits(int cpu);
 int memory_error_print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------------------
+// Run-time changes of the maps.
+
+// A handler function of one width, or a static code (STATIC_RAM, a bank...).
+template <class F, class H> struct handler_arg {
+    H handler;
+    constexpr handler_arg(F f) : handler(f) {}
+    constexpr handler_arg(std::uint32_t code) : handler(code) {}
+};
+using read8_arg = handler_arg<read8_handler, read_handler>;
+using read16_arg = handler_arg<read16_handler, read_handler>;
+using read32_arg = handler_arg<read32_handler, read_handler>;
+using write8_arg = handler_arg<write8_handler, write_handler>;
+using write16_arg = handler_arg<write16_handler, write_handler>;
+using write32_arg = handler_arg<write32_handler, write_handler>;
+
+// Install a handler over [start, end] of CPU n, overriding what was there,
+// and return the host memory behind start. Called on a CPU of another data
+// width they print a fatal message and end the program with exit code 1.
+void *install_mem_read_handler(int cpu, offs_t start, offs_t end, read8_arg handler);
+void *install_mem_read16_handler(int cpu, offs_t start, offs_t end, read16_arg handler);
+void *install_mem_read32_handler(int cpu, offs_t start, offs_t end, read32_arg handler);
+void *install_mem_write_handler(int cpu, offs_t start, offs_t end, write8_arg handler);
+void *install_mem_write16_handler(int cpu, offs_t start, offs_t end, write16_arg handler);
+void *install_mem_write32_handler(int cpu, offs_t start, offs_t end, write32_arg handler);
+void install_port_read_handler(int cpu, offs_t start, offs_t end, read8_arg handler);
+void install_port_read16_handler(int cpu, offs_t start, offs_t end, read16_arg handler);
+void install_port_read32_handler(int cpu, offs_t start, offs_t end, read32_arg handler);
+void install_port_write_handler(int cpu, offs_t start, offs_t end, write8_arg handler);
+void install_port_write16_handler(int cpu, offs_t start, offs_t end, write16_arg handler);
+void install_port_write32_handler(int cpu, offs_t start, offs_t end, write32_arg handler);
+
+// Redirect the 8-bit handler of a bank code (1-24): address a of the bank's
+// ranges is then served by handler at a + offset. 25-27 name the active
+// CPU's RAM (with ROM-write or RAM-ROM behaviour for writes).
+void bank_read_function_set(int bank, offs_t offset, read8_arg handler);
+void bank_write_function_set(int bank, offs_t offset, write8_arg handler);
+
+// A hook the opcode-base update calls first: it maps the address, or sets
+// the bases itself and returns 0xffffffff. Returns the previous hook.
+using opbase_handler = offs_t (*)(offs_t address);
+opbase_handler opcode_base_hook_set(int cpu, opbase_handler hook);
+
+// Opcode fetches of CPU n come from base (a decrypted copy laid out like the
+// region) from its next memory_set_context on.
+void memory_set_opcode_base(int cpu, data8_t *base);
+// [start, end) of CPU n whose opcodes the second 68000-family core reads
+// from the opcode copy.
+void memory_set_opcode_region(int cpu, offs_t start, offs_t end);
+extern offs_t opcode_region_start[];
+extern offs_t opcode_region_end[];
+
+// A driver switches bank n by storing into bank_base[n]; when
+// opcode_region_handler is n it then sets opcode_region_handler to 255 and
+// calls cpu_set_op_base(cpu_get_pc_byte()), so that the running CPU fetches
+// from the new bank at once.
+
+// ---------------------------------------------------------------------------
 // Bus accessors: cpu_readmem_d<width><order>_a<address bits>[_word|_dword]
 // and the matching writes. Values are zero-extended; a write uses only the
 // access's width of data.

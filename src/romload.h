@@ -164,8 +164,63 @@ constexpr RomModule ROM_LOAD32_WORD_SWAP(const char *n, std::uint32_t o, std::ui
     return ROMX_LOAD(n, o, l, c, ROM_GROUPWORD | ROM_REVERSE | ROM_SKIP(2));
 }
 
-// Entry classification.
+// Entry classification. Every kind from ROMENTRYTYPE_ROM on is a file entry.
 constexpr bool ROMENTRY_ISREGION(const RomModule *r) { return r->kind == ROMENTRYTYPE_REGION; }
 constexpr bool ROMENTRY_ISEND(const RomModule *r) { return r->kind == ROMENTRYTYPE_END; }
-constexpr bool ROMENTRY_ISFILE(const RomModule *r) { return r->kind == ROMENTRYTYPE_ROM; }
+constexpr bool ROMENTRY_ISRELOAD(const RomModule *r) { return r->kind == ROMENTRYTYPE_RELOAD; }
+constexpr bool ROMENTRY_ISCONTINUE(const RomModule *r) { return r->kind == ROMENTRYTYPE_CONTINUE; }
+constexpr bool ROMENTRY_ISFILL(const RomModule *r) { return r->kind == ROMENTRYTYPE_FILL; }
+constexpr bool ROMENTRY_ISCOPY(const RomModule *r) { return r->kind == ROMENTRYTYPE_COPY; }
+constexpr bool ROMENTRY_ISFILE(const RomModule *r) { return r->kind >= ROMENTRYTYPE_ROM; }
 constexpr bool ROMENTRY_ISREGIONEND(const RomModule *r) { return ROMENTRY_ISREGION(r) || ROMENTRY_ISEND(r); }
+
+// Fields of a ROM_REGION entry.
+constexpr std::uint32_t ROMREGION_GETTYPE(const RomModule *r) { return r->crc; }
+constexpr std::uint32_t ROMREGION_GETLENGTH(const RomModule *r) { return r->length; }
+constexpr std::uint32_t ROMREGION_GETFLAGS(const RomModule *r) { return r->offset; }
+constexpr std::uint32_t ROMREGION_GETWIDTH(const RomModule *r) { return 8u << (r->offset & ROMREGION_WIDTHMASK); }
+constexpr bool ROMREGION_ISLITTLEENDIAN(const RomModule *r) { return (r->offset & ROMREGION_BE) == 0; }
+constexpr bool ROMREGION_ISBIGENDIAN(const RomModule *r) { return (r->offset & ROMREGION_BE) != 0; }
+constexpr bool ROMREGION_ISINVERTED(const RomModule *r) { return (r->offset & ROMREGION_INVERT) != 0; }
+constexpr bool ROMREGION_ISDISPOSE(const RomModule *r) { return (r->offset & ROMREGION_DISPOSE) != 0; }
+constexpr bool ROMREGION_ISSOUNDONLY(const RomModule *r) { return (r->offset & ROMREGION_SOUNDONLY) != 0; }
+constexpr bool ROMREGION_ISERASE(const RomModule *r) { return (r->offset & ROMREGION_ERASE) != 0; }
+constexpr std::uint8_t ROMREGION_GETERASEVAL(const RomModule *r) { return std::uint8_t(r->offset >> 8); }
+
+// Fields of file, ROM_CONTINUE, ROM_RELOAD, FILL and COPY entries.
+constexpr const char *ROM_GETNAME(const RomModule *r) { return r->name; }
+constexpr std::uint32_t ROM_GETOFFSET(const RomModule *r) { return r->offset; }
+constexpr std::uint32_t ROM_GETCRC(const RomModule *r) { return r->crc; }
+constexpr std::uint32_t ROM_GETLENGTH(const RomModule *r) { return rom_decode_length(r->length); }
+constexpr std::uint32_t ROM_GETFLAGS(const RomModule *r) { return r->length & ~ROM_LENGTHMASK; }
+constexpr bool ROM_ISOPTIONAL(const RomModule *r) { return (r->length & ROM_OPTIONAL) != 0; }
+constexpr std::uint32_t ROM_GETGROUPSIZE(const RomModule *r) { return ((r->length & ROM_GROUPMASK) >> 12) + 1; }
+constexpr std::uint32_t ROM_GETSKIPCOUNT(const RomModule *r) { return (r->length & ROM_SKIPMASK) >> 16; }
+constexpr bool ROM_ISREVERSED(const RomModule *r) { return (r->length & ROM_REVERSE) != 0; }
+constexpr std::uint32_t ROM_GETBITWIDTH(const RomModule *r)
+{
+    std::uint32_t w = (r->length & ROM_BITWIDTHMASK) >> 21;
+    return w ? w : 8;
+}
+constexpr std::uint32_t ROM_GETBITSHIFT(const RomModule *r) { return (r->length & ROM_BITSHIFTMASK) >> 24; }
+constexpr bool ROM_INHERITSFLAGS(const RomModule *r) { return (r->length & ROM_INHERITFLAGS) != 0; }
+constexpr bool ROM_NOGOODDUMP(const RomModule *r) { return r->crc == 0; }
+// The flags a ROM_INHERITFLAGS entry takes over: group, skip, reverse, bit
+// width and bit shift.
+inline constexpr std::uint32_t ROM_INHERITEDFLAGS = ROM_GROUPMASK | ROM_SKIPMASK | ROM_REVERSE |
+                                                     ROM_BITWIDTHMASK | ROM_BITSHIFTMASK;
+// A COPY entry: its source region and the offset in it.
+constexpr std::uint32_t ROM_GETCOPYREGION(const RomModule *r) { return r->length >> 24; }
+constexpr std::uint32_t ROM_GETCOPYOFFSET(const RomModule *r) { return r->crc; }
+constexpr std::uint8_t ROM_GETFILLVALUE(const RomModule *r) { return std::uint8_t(r->crc); }
+
+// Loads the ROM list of the running game (Machine->gamedrv) into the
+// machine's memory regions: allocates every region, finds each file up the
+// parent chain (by name, then by CRC text), places it with its interleave,
+// mask and shift, checks length and CRC, finishes the regions (invert, host
+// byte order) and prints one report. 0 when the game can run (warnings
+// allowed), 1 when it cannot.
+int readroms();
+
+// Frees the base of every memory region and clears all 32 slots.
+void free_memory_regions();

@@ -67,6 +67,14 @@ static const KeyboardInfo key_list[] = {
 static std::vector<std::string> joy_names;
 static std::vector<JoystickInfo> joy_list;
 
+template <typename... Args>
+static std::string row_name(const char *fmt, Args... args)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, fmt, args...);
+    return text;
+}
+
 static void build_joystick_list()
 {
     joy_names.clear();
@@ -78,18 +86,18 @@ static void build_joystick_list()
     };
     for (int mouse = 1; mouse <= 2; mouse++)
         for (int b = 1; b <= 3; b++)
-            add("MOUSE" + std::to_string(mouse) + " B" + std::to_string(b), 0x10000u | (mouse << 4) | b,
+            add(row_name("MOUSE%d B%d", mouse, b), 0x10000u | (mouse << 4) | b,
                 CODE_OTHER);
     for (int j = 1; j <= 4; j++) {
         static const char *const dirs[2][2] = {{"-", "+"}, {"-", "+"}};
         for (int axis = 1; axis <= 2; axis++)
             for (int d = 0; d < 2; d++) {
                 input_code standard = JOYCODE(j, axis == 1 ? d : 2 + d);
-                add("J" + std::to_string(j) + " Stick Axis " + std::to_string(axis) + " " + dirs[axis - 1][d],
+                add(row_name("J%d Stick Axis %d %s", j, axis, dirs[axis - 1][d]),
                     0x20000u | (j << 8) | (axis << 4) | d, standard);
             }
         for (int b = 1; b <= 6; b++)
-            add("J" + std::to_string(j) + " B" + std::to_string(b), 0x30000u | (j << 8) | b, JOYCODE(j, 3 + b));
+            add(row_name("J%d B%d", j, b), 0x30000u | (j << 8) | b, JOYCODE(j, 3 + b));
     }
     for (std::size_t i = 0; i < joy_list.size(); i++)
         joy_list[i].name = joy_names[i].c_str();

@@ -51,19 +51,10 @@ protected:
         unzip_cache_clear();
     }
 
-    // A set of the given files in one of three forms under the folder.
     void make_set(const std::string &folder, const std::string &set, const std::string &form,
                   const std::map<std::string, std::string> &files)
     {
-        fs::path where = dir.path() / folder / (form == "zip" ? "src_" + set : form == "zipdir" ? set + ".zip" : set);
-        std::string list;
-        for (const auto &[name, bytes] : files) {
-            write_file(where / name, bytes);
-            list += " '" + name + "'";
-        }
-        if (form == "zip") {
-            ASSERT_EQ(run_in(where, "zip -q -9 '" + (dir / folder) + "/" + set + ".zip'" + list), 0);
-        }
+        ::make_set(dir.path() / folder, set, form, files);
     }
 
     TempDir dir;

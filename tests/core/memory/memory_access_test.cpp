@@ -64,7 +64,6 @@ const mem_read_entry z80_read[] = {
     {0xc000, 0xcfff, STATIC_RAM},
     {0xd012, 0xd0ff, rd8},
     {0xd100, 0xd1ff, STATIC_NOP},
-    {0xd200, 0xd2ff, read_handler(29)},
     MEMORY_READ_END,
 };
 const mem_write_entry z80_write[] = {
@@ -74,7 +73,6 @@ const mem_write_entry z80_write[] = {
     {0xc000, 0xcfff, STATIC_RAM},
     {0xd012, 0xd0ff, wr8},
     {0xd100, 0xd1ff, STATIC_NOP},
-    {0xd200, 0xd2ff, write_handler(29)},
     MEMORY_WRITE_END,
 };
 const port_read_entry z80_port_read[] = {
@@ -98,9 +96,13 @@ protected:
             ram[i] = data8_t(i * 7 + 3);
         ASSERT_EQ(m.init(), 1);
         m.activate(0);
+        // A code that has no function of its own, which no map may name.
+        install_mem_read_handler(0, 0xd200, 0xd2ff, 29);
+        install_mem_write_handler(0, 0xd200, 0xd2ff, 29);
         cpu_set_pc(0x1234);
         for (std::size_t i = 0; i < bank.size(); i++)
             bank[i] = data8_t(0x80 + i);
+        log.take();   // start-up lines (the CPU cores' registrations) are not under test
     }
     test_machine m;
     data8_t *ram = nullptr;

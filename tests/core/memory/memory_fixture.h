@@ -6,6 +6,7 @@
 #include "dos/log.h"
 #include "driver.h"
 #include "memory.h"
+#include "state.h"
 #include "xobu.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,13 @@ public:
     ~test_machine()
     {
         memory_shutdown();
+        state_reset();
         for (memory_region_slot &slot : Machine->memory_region)
             slot = memory_region_slot();
         Machine->drv = nullptr;
         Machine->gamedrv = nullptr;
         cpu_set_active(-1);
+        cpu_set_total(0);
     }
     test_machine(const test_machine &) = delete;
     test_machine &operator=(const test_machine &) = delete;
@@ -52,6 +55,7 @@ public:
         slot = {regions.back().data(), length, REGION_CPU1 + std::uint32_t(n), 0};
         return regions.back().data();
     }
+    // Starts the CPUs and builds the memory system.
     int init()
     {
         Machine->drv = &drv;
@@ -65,6 +69,7 @@ public:
         cpu_set_active(-1);
         return memory_init();
     }
+    // Makes CPU n the active one, as a CPU switch does.
     void activate(int n)
     {
         cpu_set_active(n);
@@ -108,6 +113,16 @@ private:
     static inline int counter = 0;
     std::filesystem::path path;
 };
+
+// Runs f in a death test with standard output sent to standard error, where
+// the death test's pattern can see it.
+#define EXPECT_EXIT_PRINTING(statement, code, pattern)                                                    \
+    EXPECT_EXIT(                                                                                            \
+        {                                                                                                   \
+            ::dup2(2, 1);                                                                                   \
+            statement;                                                                                      \
+        },                                                                                                  \
+        testing::ExitedWithCode(code), pattern)
 
 // Host 16- and 32-bit values in memory.
 inline data16_t host16(const data8_t *p)

@@ -82,7 +82,7 @@ TEST(MemoryInit, BadMapsFailWithTheirMessages)
         {"8-bit function in a 16-bit map", CPU_M68000, wrong_function, empty_write16, nullptr, nullptr, 0x10000,
          "cpu #0 has a handler of the wrong kind at 00000000-000000ff (width = 16)\n"},
         {"RAM past the end of the region", CPU_Z80, ram_past_region, empty_write8, nullptr, nullptr, 0x8000,
-         "cpu #0: RAM at 0000c000-0000cfff runs past the end of its region (8000 bytes)\n"},
+         "cpu #0: RAM at 0000c000-0000cfff has no memory behind it\n"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,8 +116,8 @@ TEST(MemoryInit, ACpuTypeWithoutABusFamilyEndsTheProgram)
     test_machine m;
     m.cpu(0, 7, empty_read8, empty_write8);
     Machine->drv = &m.drv;
-    // The message goes to standard output, which a death test cannot see.
-    EXPECT_EXIT(cpu_map_address_bits(0), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT_PRINTING(cpu_map_address_bits(0), 1,
+                         "CPU #0 memory handlers don't have a table entry in readmem_to_bits!");
 }
 
 // A Z80 read map with one single-byte range in each of n level-1 blocks:
