@@ -1,6 +1,8 @@
-// The game list of the end-to-end program: the fixture games, and "fixslow",
+// The game list of the end-to-end program: the fixture games, "fixslow",
 // fixpar on a board whose end of frame takes a millisecond, so that a run
-// lasts long enough to be interrupted from outside.
+// lasts long enough to be interrupted from outside, and "fixaud" with its
+// clone "fixaudc", whose ROM lists name real CRC-32s for the audits and the
+// identification (run_e2e.py makes files with these contents).
 #include "fixtures/fixture_games.h"
 
 #include <chrono>
@@ -24,5 +26,55 @@ static const game_driver driver_fixslow = {
     &slow_machine, driver_fixpar.input_ports, nullptr, driver_fixpar.rom, ROT0,
 };
 
-static const game_driver *const e2e_drivers[] = {&driver_fixpar, &driver_fixclone, &driver_fixslow, nullptr};
+// A square screen at more than 57 frames per second, so that the checks of
+// orientation and frame rate have something to list.
+static machine_driver make_square_machine()
+{
+    machine_driver drv = fixture_machine;
+    drv.frames_per_second = 59.637405f;
+    drv.default_visible_area = {0, 255, 0, 255};
+    return drv;
+}
+static const machine_driver square_machine = make_square_machine();
+
+static const RomModule rom_fixaud[] = {
+    ROM_REGION(0x1000, REGION_CPU1, ROMREGION_16BIT | ROMREGION_BE),
+    ROM_LOAD16_BYTE("au_main.u1", 0x0000, 0x400, 0x6a191f4e),
+    ROM_LOAD16_BYTE("au_main.u2", 0x0001, 0x400, 0x6f01f69b),
+    ROM_REGION(0x10000, REGION_CPU2),
+    ROM_LOAD("au_snd.u3", 0x0000, 0x200, 0xe2adbbad),
+    ROM_CONTINUE(0x8000, 0x200),
+    ROM_REGION(0x800, REGION_GFX1, ROMREGION_DISPOSE),
+    ROM_LOAD("au_gfx.u4", 0x0000, 0x800, 0x7089b9aa),
+    ROM_END(),
+};
+
+// The clone has its own main program, shares the sound ROM by name and the
+// graphics ROM under another name.
+static const RomModule rom_fixaudc[] = {
+    ROM_REGION(0x1000, REGION_CPU1, ROMREGION_16BIT | ROMREGION_BE),
+    ROM_LOAD16_BYTE("auj_main.u1", 0x0000, 0x400, 0xcde122c3),
+    ROM_LOAD16_BYTE("auj_main.u2", 0x0001, 0x400, 0xd5fb075d),
+    ROM_REGION(0x10000, REGION_CPU2),
+    ROM_LOAD("au_snd.u3", 0x0000, 0x200, 0xe2adbbad),
+    ROM_CONTINUE(0x8000, 0x200),
+    ROM_REGION(0x800, REGION_GFX1, ROMREGION_DISPOSE),
+    ROM_LOAD("auj_gfx.u4", 0x0000, 0x800, 0x7089b9aa),
+    ROM_END(),
+};
+
+// The source file names are laid out like the product's ("src/drivers/"
+// first); the clone's is shorter than that folder.
+static const game_driver driver_fixaud = {
+    "src/drivers/e2e.cpp", &root_driver, "fixaud", "The Audit Board (World)", "1993", "Xobu Test",
+    &square_machine, driver_fixpar.input_ports, nullptr, rom_fixaud, ROT0 | GAME_IMPERFECT_COLORS | GAME_NO_COCKTAIL,
+};
+
+static const game_driver driver_fixaudc = {
+    "e2e.cpp", &driver_fixaud, "fixaudc", "The Audit Board (Japan)", "199?", "Xobu Test",
+    &square_machine, driver_fixpar.input_ports, nullptr, rom_fixaudc, ROT0 | GAME_NOT_WORKING,
+};
+
+static const game_driver *const e2e_drivers[] = {&driver_fixpar, &driver_fixclone, &driver_fixslow,
+                                                 &driver_fixaud, &driver_fixaudc, nullptr};
 const game_driver *const *driver_list = e2e_drivers;

@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+import e2e_actions
+
 FIXTURE, PRODUCT = sys.argv[1], sys.argv[2]
 HELP_USAGE = ("Usage:  XOBU gamename [options]\n\n"
               "        XOBU -list      for a brief list of supported games\n"
@@ -248,6 +250,7 @@ CASES = [
     case_playback_header,
     case_interrupt_dumps_registers,
 ]
+CASES += e2e_actions.cases(run, PRODUCT)
 
 
 def main():
