@@ -1,0 +1,93 @@
+#include "dos/fronthlp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(WildcardMatch, PatternsAgainstShortNames)
+{
+    struct {
+        const char *pattern, *name;
+        bool match;
+    } cases[] = {
+        {"sf2", "sf2", true},        {"SF2", "sf2", true},       {"sf2", "sf2ce", false},
+        {"sf*", "sf2ce", true},      {"sf*", "sf", true},        {"sf*", "s", false},
+        {"sf?", "sf2", true},        {"sf?", "sf", true},        {"sf?", "sf2ce", false},
+        {"s?2", "sf2", true},        {"s?2", "sfz", false},      {"*", "anything", true},
+        {"", "anything", true},      {"sf2", "", true},          {"?", "", true},   // an empty side is "*"
+        {"a*b", "axyz", true},       // every position from the first "*" on is "?"
+        {"abcdefghij", "abcdefgh", true},   // both sides are cut to 8 characters
+        {"abcdefgh", "abcdefghzz", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wildcard_match(c.pattern, c.name) == 0, c.match) << '"' << c.pattern << "\" vs \"" << c.name << '"';
+}
+
+// Runs the front end on a command line; what it printed, the status and the
+// arguments as it left them.
+struct FrontEndRun {
+    int status;
+    std::string out;
+    std::vector<std::string> args;
+};
+
+FrontEndRun front_end(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xobu");
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    int status = run_frontend_action(int(argv.size()), argv.data());
+    std::string out = testing::internal::GetCapturedStdout();
+    return {status, out, std::vector<std::string>(args.begin() + 1, args.end())};
+}
+
+TEST(FrontEnd, SlashStandsForMinusOnlyBeforeAnActionKey)
+{
+    FrontEndRun r = front_end({"fixpar", "/NOCLONES", "-rompath", "/srv/roms", "/?x"});
+    EXPECT_EQ(r.status, 1234);
+    EXPECT_EQ(r.args, (std::vector<std::string>{"fixpar", "-NOCLONES", "-rompath", "/srv/roms", "/?x"}));
+    r = front_end({"/?"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.args[0], "-?");
+    EXPECT_EQ(r.out.rfind("XOBU v", 0), 0u);
+}
+
+TEST(FrontEnd, HelpGameOrAction)
+{
+    struct {
+        std::vector<std::string> args;
+        int status;
+        bool help;
+    } cases[] = {
+        {{}, 0, true},
+        {{"fixpar"}, 1234, false},
+        {{"fixpar", "-h"}, 0, true},
+        {{"-listroms"}, 0, true},            // needs a game name
+        {{"", ".x", "-listroms"}, 0, true},   // empty and "." arguments give no name
+        {{"-noclones"}, 0, true},
+        {{"-listsamdir"}, 0, false},
+        {{"fixpar", "-verifyroms", "-listsamdir"}, 0, false},   // a listing before an audit
+    };
+    for (const auto &c : cases) {
+        FrontEndRun r = front_end(c.args);
+        std::string line;
+        for (const auto &a : c.args)
+            line += " [" + a + "]";
+        EXPECT_EQ(r.status, c.status) << line;
+        EXPECT_EQ(r.out.find("Usage:  XOBU gamename [options]") != std::string::npos, c.help) << line;
+    }
+}
+
+TEST(FrontEnd, LaterActionsWin)
+{
+    EXPECT_EQ(front_end({"-listfull", "-listsamdir"}).out, "Name:     Samples dir:\n");
+    EXPECT_EQ(front_end({"-listsamdir", "-listfull"}).out,
+              "Name:     Description:\nfixpar    \"Fixture Parent\"\nfixclone  \"Fixture Parent (clone set)\"\n");
+}
+
+} // namespace
