@@ -10,19 +10,6 @@
 
 #include <vector>
 
-// The memory system is not measured here: stand-ins for what the rows name,
-// used unless the real one is linked.
-__attribute__((weak)) void memory_set_context(int) {}
-__attribute__((weak)) data8_t cpu_readmem_d8_a16(offs_t) { return 0; }
-__attribute__((weak)) void cpu_writemem_d8_a16(offs_t, data8_t) {}
-__attribute__((weak)) void cpu_setopbase_d8_a16(offs_t) {}
-__attribute__((weak)) data8_t cpu_readmem_d16be_a24(offs_t) { return 0; }
-__attribute__((weak)) void cpu_writemem_d16be_a24(offs_t, data8_t) {}
-__attribute__((weak)) void cpu_setopbase_d16_a24(offs_t) {}
-__attribute__((weak)) data8_t cpu_readmem_d32be_a32(offs_t) { return 0; }
-__attribute__((weak)) void cpu_writemem_d32be_a32(offs_t, data8_t) {}
-__attribute__((weak)) void cpu_setopbase_d32_a32(offs_t) {}
-
 namespace {
 
 machine_driver two_cpus()
@@ -53,10 +40,8 @@ void BM_ScheduleAndUpdate(benchmark::State &state)
     timer_set_oneshot(TIME_NEVER, 0, nullptr);
     for (auto _ : state) {
         int cpu, cycles;
-        if (timer_schedule_cpu(&cpu, &cycles)) {
-            int ran = cpu_records[cpu].intf->execute(cycles);
-            timer_update_cpu(cpu, ran);
-        }
+        if (timer_schedule_cpu(&cpu, &cycles))
+            timer_update_cpu(cpu, cycles);   // a core that uses up its slice at once
     }
     state.SetItemsProcessed(state.iterations());
 }

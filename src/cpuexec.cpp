@@ -2,6 +2,7 @@
 
 #include "cpuint.h"
 #include "cpuintrf.h"
+#include "dos/fileio.h"
 #include "dos/log.h"
 #include "hiscore.h"
 #include "inptport.h"
@@ -169,9 +170,46 @@ void reset_machine_pass()
     quit_requested = false;
 }
 
+// One CPU's turn in a save or a load: its state and memory switched in,
+// then its tag.
+template <typename Step>
+void each_cpu_tag(Step step)
+{
+    for (int i = 0; i < cpu_get_total(); i++) {
+        cpu_switch to(i);
+        cpu_set_op_base(cpu_get_pc_byte());
+        state_set_tag(i + 1);
+        step();
+    }
+}
+
+// A save or a load through the file layer: tag 0, then each CPU's tag;
+// nothing happens when the file cannot be opened or the job cannot begin.
+template <typename Finish>
+void run_state_job(const char *name, int write, int (*begin)(FakeFileHandle *), void (*tag)(), Finish finish)
+{
+    FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, write);
+    if (!file)
+        return;
+    if (begin(file) == 0) {
+        state_set_tag(0);
+        tag();
+        each_cpu_tag(tag);
+        finish();
+    }
+    osd_fclose(file);
+}
+
+// Serves the pending state job, one file per one-character state name.
 void serve_state_job()
 {
+    const char name[2] = {char(state_name), '\0'};
+    int job = state_job;
     state_job = 0;
+    if (job == 1)
+        run_state_job(name, 1, state_save_begin, state_save_tag, state_save_finish);
+    else if (job == 2)
+        run_state_job(name, 0, state_load_begin, state_load_tag, state_load_finish);
 }
 
 void run_slice(int cpunum, int cycles)

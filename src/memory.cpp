@@ -287,6 +287,8 @@ template <int W, int AB> void set_opbase(offs_t pc)
         if (pc == 0xffffffffu)
             return;   // the hook set the bases itself
     }
+    if (!active_read_table)
+        return;   // no tables yet (a CPU switched in before memory_init)
     const data8_t code = lookup_code<g>(active_read_table, pc & address_mask);
     opcode_region_handler = code;
     data8_t *base;

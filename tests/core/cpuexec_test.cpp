@@ -1,13 +1,16 @@
 #include "cpuexec.h"
 #include "cpuint.h"
 #include "cpuintrf.h"
+#include "dos/fileio.h"
 #include "fixtures/scripted_cpu.h"
+#include "state.h"
 #include "timer.h"
 #include "xobu.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -375,6 +378,64 @@ TEST_F(RunLoop, SpinAndYieldWakeOnTheirTriggers)
         ASSERT_NE(resumed, nullptr);
         EXPECT_NEAR(resumed->start_time, c.resume_time, 1e-9);
     }
+}
+
+// A save job, then a load job, both served between slices: the load brings
+// back what was registered (machine-wide and each CPU's, with the CPUs'
+// states swapped in for their tags).
+std::uint32_t machine_value;
+struct state_seen {
+    std::uint32_t value, reg0, reg1, pc1;
+    int enable1;
+};
+std::vector<state_seen> checks;
+
+void set_values(int v)
+{
+    machine_value = v;
+    cpunum_set_reg(0, 2, 0x100 + v);
+    cpunum_set_reg(1, 2, 0x200 + v);
+    cpunum_set_reg(1, REG_PC, 0x300 + v);
+    interrupt_enable[1] = std::uint8_t(v == 1 ? 0 : 1);
+}
+void schedule_save(int) { cpu_schedule_state(1, '1'); }
+void schedule_load(int name) { cpu_schedule_state(2, name); }
+void check_values(int)
+{
+    checks.push_back({machine_value, cpunum_get_reg(0, 2), cpunum_get_reg(1, 2), cpunum_get_reg(1, REG_PC),
+                      interrupt_enable[1]});
+}
+
+TEST_F(RunLoop, SaveThenLoadBetweenSlicesRestoresRegisteredState)
+{
+    static const std::string dir = ::testing::TempDir() + "xobu_sta";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const char *old_stadir = stadir;
+    stadir = dir.c_str();
+
+    start({cpu_slot(CPU_Z80, 4000000), cpu_slot(CPU_Z80, 4000000)});
+    state_register_u32("test", 0, "value", &machine_value, 1);
+    checks.clear();
+    timer_set_oneshot(0.010, 1, set_values);
+    timer_set_oneshot(0.011, 0, schedule_save);
+    timer_set_oneshot(0.020, 2, set_values);
+    timer_set_oneshot(0.021, '9', schedule_load);   // no such state: nothing happens
+    timer_set_oneshot(0.022, 0, check_values);
+    timer_set_oneshot(0.023, '1', schedule_load);
+    timer_set_oneshot(0.024, 0, check_values);
+    scripted_cpu::run_machine_until(0.025);
+    stadir = old_stadir;
+
+    EXPECT_TRUE(std::filesystem::exists(dir + "/fixpar-1.sta"));
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].value, 2u);
+    EXPECT_EQ(checks[0].reg1, 0x202u);
+    EXPECT_EQ(checks[1].value, 1u);
+    EXPECT_EQ(checks[1].reg0, 0x101u);
+    EXPECT_EQ(checks[1].reg1, 0x201u);
+    EXPECT_EQ(checks[1].pc1, 0x301u);
+    EXPECT_EQ(checks[1].enable1, 0);
 }
 
 } // namespace

@@ -10,24 +10,6 @@
 #include <string>
 #include <unistd.h>
 
-// The memory system is not under test here: stand-ins for what the CPU rows
-// and the CPU switches call, used unless the program links the real one.
-__attribute__((weak)) void memory_set_context(int) {}
-__attribute__((weak)) data8_t cpu_readmem_d8_a16(offs_t) { return 0; }
-__attribute__((weak)) void cpu_writemem_d8_a16(offs_t, data8_t) {}
-__attribute__((weak)) void cpu_setopbase_d8_a16(offs_t) {}
-__attribute__((weak)) data8_t cpu_readport_d8_a16(offs_t) { return 0; }
-__attribute__((weak)) void cpu_writeport_d8_a16(offs_t, data8_t) {}
-__attribute__((weak)) data8_t *opcode_base;
-__attribute__((weak)) data8_t *opcode_arg_base;
-__attribute__((weak)) data8_t opcode_region_handler;
-__attribute__((weak)) data8_t cpu_readmem_d16be_a24(offs_t) { return 0; }
-__attribute__((weak)) void cpu_writemem_d16be_a24(offs_t, data8_t) {}
-__attribute__((weak)) void cpu_setopbase_d16_a24(offs_t) {}
-__attribute__((weak)) data8_t cpu_readmem_d32be_a32(offs_t) { return 0; }
-__attribute__((weak)) void cpu_writemem_d32be_a32(offs_t, data8_t) {}
-__attribute__((weak)) void cpu_setopbase_d32_a32(offs_t) {}
-
 using scripted_cpu::cpu_slot;
 
 namespace {

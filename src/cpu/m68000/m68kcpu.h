@@ -1,0 +1,518 @@
+// Internals shared by the 68000 engine and its handler files: opcode fetch,
+// effective addresses, operand access, condition codes, cycle tables and the
+// decoder's records. Nothing outside src/cpu/m68000 includes this.
+#pragma once
+#include "cpu/m68000/m68000.h"
+#include "memory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace m68k {
+
+inline m68000_context &R = m68000_regs;
+inline m68k_memory_interface &mem = m68k_memory_intf;
+
+inline constexpr std::uint32_t address_bits_mask = 0xffffff;
+
+// ---------------------------------------------------------------------------
+// Opcode fetch. The working opcode base and the window of addresses it serves:
+// a word at pc comes straight from op_base when pc - win_start < win_span;
+// the run the window function gave as I/O is read through the word read.
+
+extern data8_t *op_base;
+extern offs_t win_start, win_span;
+extern offs_t io_start, io_span;
+
+// The default window function, on the memory system's read table.
+bool memory_window(offs_t pc, offs_t *start, offs_t *end);
+
+std::uint32_t fetch_slow(std::uint32_t pc);
+void rebase(std::uint32_t pc);          // change-PC, then reload base and window
+
+inline std::uint32_t load16(const data8_t *p)
+{
+    std::uint16_t w;
+    std::memcpy(&w, p, 2);
+    return w;
+}
+
+inline std::uint32_t fetch()
+{
+    std::uint32_t pc = R.pc;
+    R.pc = pc + 2;
+    if (pc - win_start < win_span) [[likely]]
+        return load16(op_base + pc);
+    return fetch_slow(pc);
+}
+
+inline std::uint32_t fetch32()
+{
+    std::uint32_t hi = fetch();
+    return hi << 16 | fetch();
+}
+
+// The opcode word at an address, without moving the PC.
+inline std::uint32_t read_opcode_word(std::uint32_t a)
+{
+    if (a - win_start < win_span) [[likely]]
+        return load16(op_base + a);
+    return fetch_slow(a);
+}
+
+// After a call that may have moved opcode_base (change-PC at a jump).
+void reload_base(std::uint32_t pc);
+
+inline void change_pc(std::uint32_t pc)
+{
+    mem.changepc(pc);
+    if (opcode_base != op_base) [[unlikely]]
+        reload_base(pc);
+}
+
+// ---------------------------------------------------------------------------
+// Registers, sizes and memory.
+
+inline std::uint32_t &D(int n) { return R.r[n]; }
+inline std::uint32_t &A(int n) { return R.r[8 + n]; }
+inline std::uint32_t &A7() { return R.r[15]; }
+
+template <int S> inline constexpr std::uint32_t mask_of = S == 1 ? 0xffu : S == 2 ? 0xffffu : 0xffffffffu;
+template <int S> inline constexpr std::uint32_t msb_of = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
+template <int S> inline constexpr int bits_of = S * 8;
+
+template <int S> inline std::int32_t sext(std::uint32_t v)
+{
+    if constexpr (S == 1) return std::int8_t(v);
+    else if constexpr (S == 2) return std::int16_t(v);
+    else return std::int32_t(v);
+}
+
+// Stores the low S bytes of v into data register n, keeping the rest.
+template <int S> inline void set_dn(int n, std::uint32_t v)
+{
+    if constexpr (S == 4) R.r[n] = v;
+    else R.r[n] = (R.r[n] & ~mask_of<S>) | (v & mask_of<S>);
+}
+
+template <int S> inline std::uint32_t rd(std::uint32_t a)
+{
+    if constexpr (S == 1) return mem.read8(a);
+    else if constexpr (S == 2) return mem.read16(a);
+    else return mem.read32(a);
+}
+
+template <int S> inline std::uint32_t rd_pc(std::uint32_t a)
+{
+    if constexpr (S == 1) return mem.read8pc(a);
+    else if constexpr (S == 2) return mem.read16pc(a);
+    else return mem.read32pc(a);
+}
+
+template <int S> inline void wr(std::uint32_t a, std::uint32_t v)
+{
+    if constexpr (S == 1) mem.write8(a, data8_t(v));
+    else if constexpr (S == 2) mem.write16(a, data16_t(v));
+    else mem.write32(a, v);
+}
+
+inline void push32(std::uint32_t v)
+{
+    A7() -= 4;
+    mem.write32(A7(), v);
+}
+
+inline std::uint32_t pop32()
+{
+    std::uint32_t a = A7();
+    A7() = a + 4;
+    return mem.read32(a);
+}
+
+inline void charge(int cycles) { m68000_icount -= cycles; }
+
+// Lines A and F, the illegal-instruction handler and the divisions end the
+// slice when the counter is zero or below, not only when it is negative: a
+// counter of exactly 0 becomes -1, and the run exit gives the cycle back.
+extern int icount_bias;
+inline void end_slice_if_spent()
+{
+    if (m68000_icount == 0) {
+        m68000_icount = -1;
+        icount_bias = 1;
+    }
+}
+
+inline void note_ppc() { R.previous_pc = R.pc - 2; }   // the handler's own opcode
+
+inline bool supervisor() { return R.sr_high & M68K_SR_S; }
+
+void privilege_violation(std::uint32_t opcode_pc);   // exception 8
+
+// The privilege test, made before any extension word is read: in user mode
+// exception 8 is taken with the opcode's address stacked, the instruction's
+// own cycles are charged as well, and the answer is no.
+inline bool privileged(int cycles)
+{
+    if (supervisor()) [[likely]] return true;
+    privilege_violation(R.pc - 2);
+    charge(cycles);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Condition codes: the flags word holds C in bit 0, Z bit 6, N bit 7, V bit 11.
+
+inline constexpr std::uint32_t CF = M68K_FLAG_C, ZF = M68K_FLAG_Z, NF = M68K_FLAG_N, VF = M68K_FLAG_V;
+
+template <int S> inline std::uint32_t n_of(std::uint32_t r)
+{
+    if constexpr (S == 1) return r & 0x80;
+    else if constexpr (S == 2) return (r >> 8) & 0x80;
+    else return (r >> 24) & 0x80;
+}
+
+// The operand's sign bit moved to V's place.
+template <int S> inline std::uint32_t v_of(std::uint32_t x)
+{
+    if constexpr (S == 1) return (x << 4) & 0x800;
+    else if constexpr (S == 2) return (x >> 4) & 0x800;
+    else return (x >> 20) & 0x800;
+}
+
+inline std::uint32_t z_of(std::uint32_t r) { return std::uint32_t(r == 0) << 6; }
+
+// N and Z of a result of size S (masked), V and C cleared.
+template <int S> inline void logic_flags(std::uint32_t r) { R.flags = n_of<S>(r) | z_of(r); }
+
+// dst + src (+ x), or dst - src (- x), at size S: sets N, Z, V and C; with
+// Extended (ADDX, SUBX, NEGX) Z is only ever cleared.
+template <int S, bool Subtract, bool Extended>
+inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x)
+{
+    dst &= mask_of<S>;
+    src &= mask_of<S>;
+    std::uint64_t full = Subtract ? std::uint64_t(dst) - src - x : std::uint64_t(dst) + src + x;
+    std::uint32_t r = std::uint32_t(full) & mask_of<S>;
+    std::uint32_t c = std::uint32_t(full >> bits_of<S>) & 1;
+    std::uint32_t v = Subtract ? (src ^ dst) & (r ^ dst) : (src ^ r) & (dst ^ r);
+    std::uint32_t f = n_of<S>(r) | v_of<S>(v) | c;
+    if constexpr (Extended) f |= r ? 0 : (R.flags & ZF);
+    else f |= z_of(r);
+    R.flags = f;
+    return r;
+}
+
+template <int S, bool Extended = false>
+inline std::uint32_t add_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x = 0)
+{
+    return arith_op<S, false, Extended>(dst, src, x);
+}
+
+template <int S, bool Extended = false>
+inline std::uint32_t sub_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x = 0)
+{
+    return arith_op<S, true, Extended>(dst, src, x);
+}
+
+inline std::uint32_t x_bit() { return R.x_flag & 1; }
+inline void x_from_c() { R.x_flag = R.flags; }
+
+// Condition cc (0 T ... 15 LE) on the flags word.
+template <int CC> inline bool cond()
+{
+    std::uint32_t f = R.flags;
+    bool c = f & CF, z = f & ZF, n = f & NF, v = f & VF;
+    if constexpr (CC == 0) return true;
+    else if constexpr (CC == 1) return false;
+    else if constexpr (CC == 2) return !c && !z;
+    else if constexpr (CC == 3) return c || z;
+    else if constexpr (CC == 4) return !c;
+    else if constexpr (CC == 5) return c;
+    else if constexpr (CC == 6) return !z;
+    else if constexpr (CC == 7) return z;
+    else if constexpr (CC == 8) return !v;
+    else if constexpr (CC == 9) return v;
+    else if constexpr (CC == 10) return !n;
+    else if constexpr (CC == 11) return n;
+    else if constexpr (CC == 12) return n == v;
+    else if constexpr (CC == 13) return n != v;
+    else if constexpr (CC == 14) return !z && n == v;
+    else return z || n != v;
+}
+
+inline constexpr const char *cond_names[16] = {"t", "f", "hi", "ls", "cc", "cs", "ne", "eq",
+                                               "vc", "vs", "pl", "mi", "ge", "lt", "gt", "le"};
+
+// The CCR (X, N, Z, V, C in bits 4-0) of a register block.
+inline std::uint32_t pack_ccr(const m68000_context &c)
+{
+    std::uint32_t f = c.flags;
+    return (c.x_flag & 1) << 4 | ((f >> 4) & 0x0c) | ((f >> 10) & 2) | (f & 1);
+}
+inline std::uint32_t get_ccr() { return pack_ccr(R); }
+
+// Writes SR the way MOVE to SR, the immediate forms, RTE and STOP do: the stack
+// swap when S becomes clear, the system byte as written, the CCR unpacked.
+inline void write_sr(std::uint32_t v)
+{
+    if (!(v & 0x2000)) {
+        R.isp = A7();
+        A7() = R.usp;
+    }
+    R.sr_high = (v >> 8) & 0xff;
+    m68000_set_ccr(v);
+}
+
+// After a handler that changed SR has charged its cycles.
+inline void interrupt_point()
+{
+    if (m68000_icount >= 0 && (R.irq_level & 7))
+        m68000_check_interrupts();
+}
+
+// The jump procedure: an odd target takes the address error, stacking the
+// target minus 2; otherwise the PC moves and change-PC follows.
+inline void jump(std::uint32_t target)
+{
+    if (target & 1) [[unlikely]] {
+        m68000_exception(3, target - 2);
+        return;
+    }
+    R.last_jump_target = target;
+    R.pc = target & address_bits_mask;
+    change_pc(R.pc);
+}
+
+// The return address of BSR and JSR: bits 24-31 from the last jump target.
+inline std::uint32_t return_address(std::uint32_t pc)
+{
+    return (pc & address_bits_mask) | (R.last_jump_target & ~address_bits_mask);
+}
+
+// ---------------------------------------------------------------------------
+// Effective addresses. Register-direct sources take bits 0-3 (all sixteen
+// registers); the byte forms of (A7)+ and -(A7) step by 2.
+
+enum class ea : std::uint8_t {
+    dn, an, rn, ind, pi, pd, di, ix, absw, absl, pcdi, pcix, imm, pi7, pd7, count
+};
+
+inline constexpr const char *ea_names[] = {"dn", "an", "rn", "ind", "pi", "pd", "di", "ix",
+                                           "absw", "absl", "pcdi", "pcix", "imm", "pi7", "pd7", "none"};
+
+constexpr bool is_reg(ea m) { return m == ea::dn || m == ea::an || m == ea::rn; }
+constexpr bool is_memory(ea m)
+{
+    return (m >= ea::ind && m <= ea::pcix) || m == ea::pi7 || m == ea::pd7;
+}
+constexpr bool is_pcrel(ea m) { return m == ea::pcdi || m == ea::pcix; }
+constexpr bool is_mem_alterable(ea m) { return is_memory(m) && !is_pcrel(m); }
+constexpr bool is_data_alterable(ea m) { return m == ea::dn || is_mem_alterable(m); }
+constexpr bool is_control(ea m)
+{
+    return m == ea::ind || m == ea::di || m == ea::ix || m == ea::absw || m == ea::absl || is_pcrel(m);
+}
+
+// Cycle-table column: Dn, An, (An), (An)+, -(An), d16(An), d8(An,Xn), abs.W,
+// abs.L, d16(PC), d8(PC,Xn), #imm.
+constexpr int col(ea m)
+{
+    switch (m) {
+    case ea::dn: case ea::rn: return 0;
+    case ea::an: return 1;
+    case ea::ind: return 2;
+    case ea::pi: case ea::pi7: return 3;
+    case ea::pd: case ea::pd7: return 4;
+    case ea::di: return 5;
+    case ea::ix: return 6;
+    case ea::absw: return 7;
+    case ea::absl: return 8;
+    case ea::pcdi: return 9;
+    case ea::pcix: return 10;
+    default: return 11;
+    }
+}
+
+// The usual effective-address time for byte/word (S < 4) or long operands.
+template <int S> constexpr int ea_time(ea m)
+{
+    constexpr int bw[12] = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 0};
+    constexpr int l[12] = {0, 0, 8, 8, 10, 12, 14, 12, 16, 12, 14, 0};
+    return S == 4 ? l[col(m)] : bw[col(m)];
+}
+
+inline std::uint32_t index_ea(std::uint32_t base)
+{
+    std::uint32_t ext = fetch();
+    std::uint32_t x = R.r[ext >> 12];
+    if (!(ext & 0x800)) x = std::uint32_t(std::int16_t(x));
+    return base + std::uint32_t(std::int8_t(ext)) + x;
+}
+
+// The address of a memory operand; (An)+ and -(An) update An here.
+template <ea M, int S> inline std::uint32_t ea_addr(int reg)
+{
+    if constexpr (M == ea::ind) return A(reg);
+    else if constexpr (M == ea::pi) { std::uint32_t a = A(reg); A(reg) = a + S; return a; }
+    else if constexpr (M == ea::pi7) { std::uint32_t a = A7(); A7() = a + 2; return a; }
+    else if constexpr (M == ea::pd) return A(reg) -= S;
+    else if constexpr (M == ea::pd7) return A7() -= 2;
+    else if constexpr (M == ea::di) return A(reg) + std::uint32_t(std::int16_t(fetch()));
+    else if constexpr (M == ea::ix) return index_ea(A(reg));
+    else if constexpr (M == ea::absw) return std::uint32_t(std::int16_t(fetch()));
+    else if constexpr (M == ea::absl) return fetch32();
+    else if constexpr (M == ea::pcdi) { std::uint32_t b = R.pc; return b + std::uint32_t(std::int16_t(fetch())); }
+    else if constexpr (M == ea::pcix) return index_ea(R.pc);
+    else static_assert(M == ea::ind, "not a memory form");
+}
+
+template <int S> inline std::uint32_t fetch_imm()
+{
+    if constexpr (S == 1) return fetch() & 0xff;
+    else if constexpr (S == 2) return fetch();
+    else return fetch32();
+}
+
+// One operand of size S in form M: the address is computed at construction
+// (register forms keep the register number), then read and write as needed.
+template <ea M, int S> struct operand {
+    int reg;
+    std::uint32_t addr = 0;
+
+    explicit operand(int r) : reg(r)
+    {
+        if constexpr (is_memory(M)) addr = ea_addr<M, S>(r);
+    }
+    std::uint32_t read()
+    {
+        if constexpr (M == ea::dn || M == ea::rn) return R.r[reg] & mask_of<S>;
+        else if constexpr (M == ea::an) return A(reg) & mask_of<S>;
+        else if constexpr (M == ea::imm) return fetch_imm<S>();
+        else if constexpr (is_pcrel(M)) return rd_pc<S>(addr);
+        else return rd<S>(addr);
+    }
+    void write(std::uint32_t v)
+    {
+        static_assert(is_data_alterable(M), "not an alterable form");
+        if constexpr (M == ea::dn) set_dn<S>(reg, v);
+        else wr<S>(addr, v);
+    }
+};
+
+// The form of EA mode and register fields for an operation of size S, or
+// ea::count when the encoding names none. Mode 0 gives dn; the callers that
+// accept An sources as well switch to rn.
+constexpr ea ea_of(int mode, int reg, int size)
+{
+    switch (mode) {
+    case 0: return ea::dn;
+    case 1: return ea::an;
+    case 2: return ea::ind;
+    case 3: return size == 1 && reg == 7 ? ea::pi7 : ea::pi;
+    case 4: return size == 1 && reg == 7 ? ea::pd7 : ea::pd;
+    case 5: return ea::di;
+    case 6: return ea::ix;
+    default:
+        switch (reg) {
+        case 0: return ea::absw;
+        case 1: return ea::absl;
+        case 2: return ea::pcdi;
+        case 3: return ea::pcix;
+        case 4: return ea::imm;
+        default: return ea::count;
+        }
+    }
+}
+
+// Calls f.template operator()<M>() with the form m as a template argument.
+template <typename F> m68000_handler with_ea(ea m, F &&f)
+{
+    switch (m) {
+    case ea::dn: return f.template operator()<ea::dn>();
+    case ea::an: return f.template operator()<ea::an>();
+    case ea::rn: return f.template operator()<ea::rn>();
+    case ea::ind: return f.template operator()<ea::ind>();
+    case ea::pi: return f.template operator()<ea::pi>();
+    case ea::pd: return f.template operator()<ea::pd>();
+    case ea::di: return f.template operator()<ea::di>();
+    case ea::ix: return f.template operator()<ea::ix>();
+    case ea::absw: return f.template operator()<ea::absw>();
+    case ea::absl: return f.template operator()<ea::absl>();
+    case ea::pcdi: return f.template operator()<ea::pcdi>();
+    case ea::pcix: return f.template operator()<ea::pcix>();
+    case ea::imm: return f.template operator()<ea::imm>();
+    case ea::pi7: return f.template operator()<ea::pi7>();
+    case ea::pd7: return f.template operator()<ea::pd7>();
+    default: return nullptr;
+    }
+}
+
+// Calls f.template operator()<S>() with size 1, 2 or 4 as a template argument.
+template <typename F> m68000_handler with_size(int size, F &&f)
+{
+    switch (size) {
+    case 1: return f.template operator()<1>();
+    case 2: return f.template operator()<2>();
+    case 4: return f.template operator()<4>();
+    default: return nullptr;
+    }
+}
+
+// Calls f.template operator()<I>() with i (0 to N - 1) as a template argument.
+template <typename F, int... I>
+m68000_handler with_index_of(int i, F &&f, std::integer_sequence<int, I...>)
+{
+    m68000_handler h = nullptr;
+    ((i == I ? (h = f.template operator()<I>(), true) : false) || ...);
+    return h;
+}
+template <int N, typename F> m68000_handler with_index(int i, F &&f)
+{
+    return with_index_of(i, f, std::make_integer_sequence<int, N>{});
+}
+
+// Calls f.template operator()<CC>() with condition cc as a template argument.
+template <typename F> m68000_handler with_cond(int cc, F &&f) { return with_index<16>(cc & 15, f); }
+
+constexpr char size_char(int size) { return size == 1 ? 'b' : size == 2 ? 'w' : 'l'; }
+
+// Size field 00/01/10 as a byte count, 0 for 11.
+constexpr int size_of_field(int ss) { return ss == 0 ? 1 : ss == 1 ? 2 : ss == 2 ? 4 : 0; }
+
+// ---------------------------------------------------------------------------
+// Decoding: each handler file decodes its lines into a handler and the parts
+// of its name; a null handler means the illegal-instruction handler.
+
+struct decoded {
+    m68000_handler handler = nullptr;
+    const char *mnemonic = "illegal";
+    char size = 0;            // 'b', 'w', 'l' or none
+    const char *form1 = nullptr;
+    const char *form2 = nullptr;
+};
+
+inline decoded make(m68000_handler h, const char *mn, char size = 0, const char *f1 = nullptr,
+                    const char *f2 = nullptr)
+{
+    return decoded{h, mn, size, f1, f2};
+}
+inline const char *name_of(ea m) { return ea_names[int(m)]; }
+
+decoded decode_move(std::uint32_t op);      // lines 1-3
+decoded decode_line0(std::uint32_t op);     // immediate, bit and MOVEP
+decoded decode_quick(std::uint32_t op);     // lines 5-7, LEA, PEA, SR and CCR moves
+decoded decode_arith(std::uint32_t op);     // lines 8, 9, B, C, D
+decoded decode_line4(std::uint32_t op);     // the rest of line 4
+decoded decode_shift(std::uint32_t op);     // line E, lines A and F
+
+bool is_running();                          // inside m68000_run
+void dispatch_next();                       // the next opcode runs whatever the counter says
+
+// dst - src - X in decimal, for SBCD and NBCD (N from bit 7 for NBCD, else = C).
+std::uint32_t bcd_subtract(std::uint32_t dst, std::uint32_t src, bool n_from_result);
+
+void illegal(std::uint32_t op);             // exception 4 with the opcode's address
+
+}   // namespace m68k

@@ -1,0 +1,483 @@
+// Line 4 (but the SR and CCR moves, LEA and PEA): NEGX, CLR, NEG, NOT, TST,
+// TAS, NBCD, CHK, SWAP, EXT, MOVEM, TRAP, TRAPV, LINK, UNLK, MOVE USP, RESET,
+// NOP, STOP, RTE, RTS, RTR, JMP, JSR, and the 68010's RTD and MOVEC.
+#include "cpu/m68000/m68kcpu.h"
+
+namespace m68k {
+namespace {
+
+enum class unary { negx, clr, neg, not_ };
+inline constexpr const char *unary_names[] = {"negx", "clr", "neg", "not"};
+
+template <unary O, int S, ea M> void single(std::uint32_t op)
+{
+    if constexpr (is_memory(M)) note_ppc();
+    operand<M, S> dst(int(op & 7));
+    if constexpr (O == unary::clr) {
+        R.flags = ZF;
+        dst.write(0);
+    } else {
+        std::uint32_t d = dst.read();
+        std::uint32_t r;
+        if constexpr (O == unary::neg) {
+            r = sub_op<S>(0, d);
+            x_from_c();
+        } else if constexpr (O == unary::negx) {
+            r = sub_op<S, true>(0, d, x_bit());
+            x_from_c();
+        } else {
+            r = ~d & mask_of<S>;
+            logic_flags<S>(r);
+        }
+        dst.write(r);
+    }
+    if constexpr (M == ea::dn) charge(S == 4 ? 6 : 4);
+    else charge((S == 4 ? 6 : 4) + ea_time<S>(M));
+}
+
+template <int S, ea M> void tst(std::uint32_t op)
+{
+    if constexpr (is_memory(M)) note_ppc();
+    operand<M, S> src(int(M == ea::rn ? op & 15 : op & 7));
+    logic_flags<S>(src.read());
+    charge(4 + ea_time<S>(M));
+}
+
+template <ea M> void tas(std::uint32_t op)
+{
+    if constexpr (is_memory(M)) note_ppc();
+    operand<M, 1> dst(int(op & 7));
+    std::uint32_t v = dst.read();
+    logic_flags<1>(v);
+    dst.write(v | 0x80);
+    charge(M == ea::dn ? 4 : 14 + ea_time<1>(M));
+}
+
+template <ea M> void nbcd(std::uint32_t op)
+{
+    if constexpr (is_memory(M)) note_ppc();
+    operand<M, 1> dst(int(op & 7));
+    std::uint32_t v = dst.read();
+    dst.write(bcd_subtract(0, v, true));
+    charge(M == ea::dn ? 6 : 8 + ea_time<1>(M));
+}
+
+// CHK.W: N set below zero, cleared above the bound; in range nothing changes.
+template <ea M> void chk(std::uint32_t op)
+{
+    if constexpr (is_memory(M)) note_ppc();
+    operand<M, 2> src(int(op & 7));
+    std::int32_t bound = std::int16_t(src.read());
+    std::int32_t v = std::int16_t(D((op >> 9) & 7));
+    if (v < 0) {
+        R.flags |= NF;
+        m68000_exception(6, R.pc);
+    } else if (v > bound) {
+        R.flags &= ~NF;
+        m68000_exception(6, R.pc);
+    }
+    charge(10 + ea_time<2>(M));
+}
+
+void swap(std::uint32_t op)
+{
+    std::uint32_t &dn = D(op & 7);
+    dn = dn >> 16 | dn << 16;
+    logic_flags<4>(dn);
+    charge(4);
+}
+
+template <int S> void ext(std::uint32_t op)
+{
+    int n = int(op & 7);
+    if constexpr (S == 2) {
+        std::uint32_t v = std::uint32_t(std::int8_t(D(n))) & 0xffff;
+        set_dn<2>(n, v);
+        logic_flags<2>(v);
+    } else {
+        D(n) = std::uint32_t(std::int16_t(D(n)));
+        logic_flags<4>(D(n));
+    }
+    charge(4);
+}
+
+// ---------------------------------------------------------------------------
+// MOVEM: the mask word comes first, then the EA's extension words.
+
+constexpr int movem_base(ea m)
+{
+    switch (m) {
+    case ea::ind: return 16;
+    case ea::pd: return 8;
+    case ea::pi: return 0;
+    case ea::di: case ea::absw: case ea::pcdi: return 24;
+    case ea::pcix: return 26;
+    default: return 28;   // d8(An,Xn), abs.L
+    }
+}
+
+template <int S, ea M> void movem_store(std::uint32_t op)
+{
+    note_ppc();
+    std::uint32_t mask = fetch();
+    int count = 0;
+    if constexpr (M == ea::pd) {
+        // Bit 0 is A7, bit 15 D0; An is written once, at the end.
+        std::uint32_t a = A(op & 7);
+        for (int i = 0; i < 16; i++) {
+            if (mask & (1u << i)) {
+                a -= S;
+                wr<S>(a, R.r[15 - i]);
+                count++;
+            }
+        }
+        A(op & 7) = a;
+    } else {
+        std::uint32_t a = ea_addr<M, S>(int(op & 7));
+        for (int i = 0; i < 16; i++) {
+            if (mask & (1u << i)) {
+                wr<S>(a, R.r[i]);
+                a += S;
+                count++;
+            }
+        }
+    }
+    charge(movem_base(M) + count * (S == 2 ? 4 : 8));
+}
+
+template <int S, ea M> void movem_load(std::uint32_t op)
+{
+    note_ppc();
+    std::uint32_t mask = fetch();
+    int count = 0;
+    std::uint32_t a = M == ea::pi ? A(op & 7) : ea_addr<M, S>(int(op & 7));
+    for (int i = 0; i < 16; i++) {
+        if (mask & (1u << i)) {
+            std::uint32_t v = is_pcrel(M) ? rd_pc<S>(a) : rd<S>(a);
+            R.r[i] = S == 2 ? std::uint32_t(std::int16_t(v)) : v;
+            a += S;
+            count++;
+        }
+    }
+    if constexpr (M == ea::pi) A(op & 7) = a;
+    charge(movem_base(M) + count * (S == 2 ? 4 : 8));
+}
+
+// ---------------------------------------------------------------------------
+// Traps, frames, stack and mode.
+
+void trap(std::uint32_t op)
+{
+    m68000_exception(32 + int(op & 15), R.pc);
+}
+
+void trapv(std::uint32_t)
+{
+    if (R.flags & VF) m68000_exception(7, R.pc);
+    charge(4);
+}
+
+void link(std::uint32_t op)
+{
+    note_ppc();
+    int n = int(op & 7);
+    std::uint32_t displacement = std::uint32_t(std::int16_t(fetch()));
+    std::uint32_t old = A(n);
+    std::uint32_t sp = A7() - 4;
+    A7() = sp;
+    mem.write32(sp, n == 7 ? sp : old);
+    A(n) = sp;
+    A7() += displacement;
+    charge(16);
+}
+
+void unlk(std::uint32_t op)
+{
+    note_ppc();
+    int n = int(op & 7);
+    std::uint32_t old = A(n);
+    A(n) = mem.read32(old);
+    A7() = old + 4;
+    charge(12);
+}
+
+template <bool ToUsp> void move_usp(std::uint32_t op)
+{
+    if (!privileged(4)) return;
+    if constexpr (ToUsp) R.usp = A(op & 7);
+    else A(op & 7) = R.usp;
+    charge(4);
+}
+
+void reset(std::uint32_t)
+{
+    if (!privileged(132)) return;
+    if (R.reset_callback) {
+        R.reset_callback();
+        reload_base(R.pc);   // the callback may have moved the PC
+    }
+    charge(132);
+    dispatch_next();
+}
+
+void nop(std::uint32_t)
+{
+    charge(4);
+}
+
+void stop(std::uint32_t)
+{
+    if (!privileged(4)) return;
+    write_sr(fetch());
+    std::uint32_t level = R.irq_level & 7;
+    if (level == 7 || level > (R.sr_high & 7)) {
+        m68000_check_interrupts();
+        return;
+    }
+    m68000_icount = 0;
+    R.irq_level |= M68K_STOPPED;
+    charge(4);
+}
+
+// Pops a 6-byte frame: the status word, then the 32-bit PC.
+std::uint32_t pop_frame(std::uint32_t &status)
+{
+    std::uint32_t a = A7();
+    A7() = a + 6;
+    status = mem.read16(a);
+    return mem.read32(a + 2);
+}
+
+void rte(std::uint32_t)
+{
+    if (!privileged(20)) {
+        interrupt_point();
+        return;
+    }
+    note_ppc();
+    std::uint32_t sr;
+    std::uint32_t target = pop_frame(sr);
+    write_sr(sr);
+    jump(target);
+    charge(20);
+    interrupt_point();
+}
+
+void rts(std::uint32_t)
+{
+    note_ppc();
+    jump(pop32());
+    charge(16);
+}
+
+void rtr(std::uint32_t)
+{
+    note_ppc();
+    std::uint32_t ccr;
+    std::uint32_t target = pop_frame(ccr);
+    m68000_set_ccr(ccr);
+    jump(target);
+    charge(20);
+}
+
+void rtd(std::uint32_t op)
+{
+    if (!R.cpu_type) {
+        illegal(op);
+        return;
+    }
+    note_ppc();
+    std::uint32_t target = pop32();
+    A7() += std::uint32_t(std::int16_t(fetch()));
+    jump(target);
+    charge(16);
+}
+
+template <bool ToControl> void movec(std::uint32_t op)
+{
+    if (!R.cpu_type) {
+        illegal(op);
+        return;
+    }
+    if (!privileged(4)) return;
+    std::uint32_t ext = read_opcode_word(R.pc ^ mem.opcode_xor);
+    R.pc += 2;
+    std::uint32_t &reg = R.r[ext >> 12];
+    std::uint32_t *control[4] = {&R.sfc, &R.dfc, &R.usp, &R.vbr};
+    int which = int((ext >> 10) & 2) | int(ext & 1);
+    if constexpr (ToControl) *control[which] = which < 2 ? (reg & 7) : reg;
+    else reg = *control[which];
+    charge(4);
+}
+
+inline constexpr int jmp_cycles[7] = {16, 22, 28, 22, 26, 22, 24};
+inline constexpr int jsr_cycles[7] = {24, 30, 36, 30, 34, 30, 32};
+
+constexpr int control_index(ea m)
+{
+    switch (m) {
+    case ea::ind: return 0;
+    case ea::di: return 1;
+    case ea::ix: return 2;
+    case ea::absw: return 3;
+    case ea::absl: return 4;
+    case ea::pcdi: return 5;
+    default: return 6;
+    }
+}
+
+template <ea M> void jmp(std::uint32_t op)
+{
+    jump(ea_addr<M, 4>(int(op & 7)));
+    charge(jmp_cycles[control_index(M)]);
+}
+
+template <ea M> void jsr(std::uint32_t op)
+{
+    note_ppc();
+    std::uint32_t target = ea_addr<M, 4>(int(op & 7));
+    push32(return_address(R.pc));
+    jump(target);
+    charge(jsr_cycles[control_index(M)]);
+}
+
+// ---------------------------------------------------------------------------
+// Decoding.
+
+template <int S> constexpr bool byte_a7_ok(ea m) { return S == 1 || (m != ea::pi7 && m != ea::pd7); }
+
+template <unary O> m68000_handler single_handler(int size, ea m)
+{
+    return with_size(size, [&]<int S>() {
+        return with_ea(m, [&]<ea M>() -> m68000_handler {
+            if constexpr (is_data_alterable(M) && byte_a7_ok<S>(M)) return &single<O, S, M>;
+            else return nullptr;
+        });
+    });
+}
+
+m68000_handler pick_single(int which, int size, ea m)
+{
+    return with_index<4>(which, [&]<int K>() { return single_handler<unary(K)>(size, m); });
+}
+
+decoded decode_movem(std::uint32_t op, bool load)
+{
+    int size = op & 0x40 ? 4 : 2;
+    ea m = ea_of(int(op >> 3) & 7, int(op & 7), size);
+    m68000_handler h = with_size(size, [&]<int S>() {
+        return with_ea(m, [&]<ea M>() -> m68000_handler {
+            if constexpr (S == 1) return nullptr;
+            else if (load) {
+                if constexpr (is_control(M) || M == ea::pi) return &movem_load<S, M>;
+                else return nullptr;
+            } else {
+                if constexpr ((is_control(M) && !is_pcrel(M)) || M == ea::pd) return &movem_store<S, M>;
+                else return nullptr;
+            }
+        });
+    });
+    return make(h, "movem", size_char(size), load ? name_of(m) : "list", load ? "list" : name_of(m));
+}
+
+decoded decode_4e(std::uint32_t op)
+{
+    ea m = ea_of(int(op >> 3) & 7, int(op & 7), 4);
+    if (op >= 0x4e80) {
+        bool is_jmp = op & 0x40;
+        m68000_handler h = with_ea(m, [&]<ea M>() -> m68000_handler {
+            if constexpr (is_control(M)) return is_jmp ? &jmp<M> : &jsr<M>;
+            else return nullptr;
+        });
+        return make(h, is_jmp ? "jmp" : "jsr", 0, name_of(m));
+    }
+    switch (op & 0xfff8) {
+    case 0x4e40: case 0x4e48: return make(&trap, "trap");
+    case 0x4e50: return make(&link, "link", 'w', "an");
+    case 0x4e58: return make(&unlk, "unlk", 0, "an");
+    case 0x4e60: return make(&move_usp<true>, "move", 'l', "an", "usp");
+    case 0x4e68: return make(&move_usp<false>, "move", 'l', "usp", "an");
+    default: break;
+    }
+    switch (op) {
+    case 0x4e70: return make(&reset, "reset");
+    case 0x4e71: return make(&nop, "nop");
+    case 0x4e72: return make(&stop, "stop");
+    case 0x4e73: return make(&rte, "rte");
+    case 0x4e74: return make(&rtd, "rtd");
+    case 0x4e75: return make(&rts, "rts");
+    case 0x4e76: return make(&trapv, "trapv");
+    case 0x4e77: return make(&rtr, "rtr");
+    case 0x4e7a: return make(&movec<false>, "movec", 0, "cr", "rn");
+    case 0x4e7b: return make(&movec<true>, "movec", 0, "rn", "cr");
+    default: return {};
+    }
+}
+
+}   // namespace
+
+decoded decode_line4(std::uint32_t op)
+{
+    int mode = int(op >> 3) & 7, reg = int(op & 7);
+    int ss = int(op >> 6) & 3;
+    if (op & 0x100) {
+        if ((op & 0x1c0) == 0x180) {
+            ea m = ea_of(mode, reg, 2);
+            return make(with_ea(m, []<ea M>() -> m68000_handler {
+                            if constexpr (M != ea::an && M != ea::count && M != ea::rn) return &chk<M>;
+                            else return nullptr;
+                        }), "chk", 'w', name_of(m), "dn");
+        }
+        if ((op & 0xfff8) == 0x49c0) return make(&ext<4>, "ext", 'l', "dn");
+        return {};
+    }
+    switch ((op >> 8) & 0xf) {
+    case 0x0: case 0x2: case 0x4: case 0x6: {
+        int which = int(op >> 9) & 3;
+        int size = size_of_field(ss);
+        if (!size) return {};
+        ea m = ea_of(mode, reg, size);
+        return make(pick_single(which, size, m), unary_names[which], size_char(size), name_of(m));
+    }
+    case 0x8:
+        if (ss == 0) {
+            ea m = ea_of(mode, reg, 1);
+            return make(with_ea(m, []<ea M>() -> m68000_handler {
+                            if constexpr (is_data_alterable(M)) return &nbcd<M>;
+                            else return nullptr;
+                        }), "nbcd", 'b', name_of(m));
+        }
+        if (ss == 1) return mode == 0 ? make(&swap, "swap", 'w', "dn") : decoded{};
+        if (mode == 0) return ss == 2 ? make(&ext<2>, "ext", 'w', "dn") : make(&ext<4>, "ext", 'l', "dn");
+        return decode_movem(op, false);
+    case 0xa: {
+        if (ss == 3) {
+            ea m = ea_of(mode, reg, 1);
+            return make(with_ea(m, []<ea M>() -> m68000_handler {
+                            if constexpr (is_data_alterable(M)) return &tas<M>;
+                            else return nullptr;
+                        }), "tas", 'b', name_of(m));
+        }
+        int size = size_of_field(ss);
+        ea m = ea_of(mode, reg, size);
+        if (m == ea::an && size == 1) return {};
+        if (m == ea::dn || m == ea::an) m = ea::rn;
+        m68000_handler h = with_size(size, [&]<int S>() {
+            return with_ea(m, [&]<ea M>() -> m68000_handler {
+                if constexpr ((M == ea::rn || is_mem_alterable(M)) && byte_a7_ok<S>(M)) return &tst<S, M>;
+                else return nullptr;
+            });
+        });
+        return make(h, "tst", size_char(size), name_of(m));
+    }
+    case 0xc:
+        if (ss >= 2) return decode_movem(op, true);
+        return {};
+    case 0xe:
+        return decode_4e(op);
+    default:
+        return {};
+    }
+}
+
+}   // namespace m68k
