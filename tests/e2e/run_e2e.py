@@ -255,6 +255,11 @@ def case_record_header(check):
     if r.exists("INP/take1.inp"):
         data = r.file("INP/take1.inp", "rb")
         check(data[:32] == b"fixclone" + bytes(24), "header: %r" % data[:32])
+        # Then the 20 port values of every input update (no analog reads here).
+        check(len(data) > 32 and (len(data) - 32) % 40 == 0, "port values: %d bytes" % len(data))
+        r = run(["fixpar", "-playback", "take1"], files={"INP/take1.inp": data})
+        check(r.status == 0 and r.out.startswith("Playing back previously recorded game fixclone"),
+              "the recording plays back its own game: %d %r" % (r.status, r.out[:120]))
     r = run(["fixpar", "-record"])   # no file name: ignored
     check(not os.path.exists(os.path.join(r.dir, "INP")) or not os.listdir(os.path.join(r.dir, "INP")),
           "-record without a name writes nothing")
@@ -288,7 +293,8 @@ def case_interrupt_dumps_registers(check):
         out, err = proc.communicate()
     check(proc.returncode == -signal.SIGINT, "ended by the signal, status %s" % proc.returncode)
     text = out.decode("latin-1")
-    check("PC" in text and "68000" in text, "register dump: %r" % text[-400:])
+    check("CPU #0 [68000]\nPC:" in text and "CPU #1 [Z80]\nPC:" in text,
+          "every CPU's registers: %r" % text[-400:])
 
 
 CASES = [
