@@ -5,6 +5,7 @@
 #include "alpha.h"
 #include "artwork.h"
 #include "cheat.h"
+#include "common.h"
 #include "cpuexec.h"
 #include "cpuintrf.h"
 #include "dos/config.h"
@@ -13,11 +14,16 @@
 #include "dos/msdos.h"
 #include "dos/video.h"
 #include "gfxdecode.h"
+#include "inpconfig.h"
+#include "inptport.h"
+#include "input.h"
 #include "memory.h"
 #include "palette.h"
 #include "pixel.h"
+#include "romload.h"
 #include "sndintrf.h"
 #include "sprite.h"
+#include "state.h"
 #include "tilemap.h"
 #include "ui_text.h"
 #include "usrintrf.h"
@@ -135,18 +141,58 @@ int run_game(int game)
     return res ? 1 : 0;
 }
 
+// After a failed start: frees both input-port arrays and the input-code
+// table, and the regions the ROM loader may have left allocated.
+static void undo_machine_init()
+{
+    free_memory_regions();
+    input_port_free(Machine->input_ports);
+    input_port_free(Machine->input_ports_default);
+    Machine->input_ports = Machine->input_ports_default = nullptr;
+    code_close();
+}
+
 int init_machine()
 {
     if (uisting_init(options.language_file) != 0) {
         log_printf("uisting_init failed\n");
         return 1;
     }
+    if (code_init() != 0) {
+        log_printf("code_init failed\n");
+        return 1;
+    }
     for (auto &region : Machine->memory_region)
         region = {};
+
+    if (const input_port_template *ports = Machine->gamedrv->input_ports) {
+        Machine->input_ports = input_port_allocate(ports);
+        if (!Machine->input_ports) {
+            log_printf("could not allocate Machine->input_ports\n");
+            code_close();
+            return 1;
+        }
+        Machine->input_ports_default = input_port_allocate(ports);
+        if (!Machine->input_ports_default) {
+            log_printf("could not allocate Machine->input_ports_default\n");
+            input_port_free(Machine->input_ports);
+            Machine->input_ports = nullptr;
+            code_close();
+            return 1;
+        }
+    }
+
+    if (readroms() != 0) {
+        log_printf("readroms failed\n");
+        undo_machine_init();
+        return 1;
+    }
     spriteram_size = spriteram_2_size = 0;
     cpu_init();
-    if (memory_init() != 0) {
+    settings_loaded = load_input_port_settings();
+    if (!memory_init()) {
         log_printf("memory_init failed\n");
+        undo_machine_init();
         return 1;
     }
     if (Machine->gamedrv->driver_init)
@@ -166,17 +212,6 @@ static void dispose_regions()
             std::free(region.base);
             region.base = nullptr;
         }
-}
-
-// A region by slot number (below 32) or by region code.
-static const memory_region_slot *find_region(int num)
-{
-    if (num >= 0 && num < MAX_MEMORY_REGIONS)
-        return &Machine->memory_region[num];
-    for (const auto &slot : Machine->memory_region)
-        if (slot.type == std::uint32_t(num))
-            return &slot;
-    return nullptr;
 }
 
 // A sprite-RAM buffer of the given size with its 16- and 32-bit views.
@@ -204,8 +239,7 @@ int vh_open()
     const machine_driver *drv = Machine->drv;
     for (int i = 0; drv->gfxdecodeinfo && i < MAX_GFX_ELEMENTS && drv->gfxdecodeinfo[i].region != -1; i++) {
         const gfx_decode_entry &entry = drv->gfxdecodeinfo[i];
-        const memory_region_slot *region = find_region(entry.region);
-        Machine->gfx[i] = region ? decode_gfx_entry(&entry, region->base, region->length) : nullptr;
+        Machine->gfx[i] = decode_gfx_entry(&entry, memory_region(entry.region), memory_region_length(entry.region));
         if (!Machine->gfx[i]) {
             startup_message("Out of memory decoding gfx\n");
             vh_close();
@@ -241,9 +275,7 @@ int vh_open()
         return 1;
     }
 
-    if (Machine->orientation & ORIENTATION_SWAP_XY)
-        std::swap(bmwidth, bmheight);
-    Machine->scrbitmap = osd_alloc_bitmap(bmwidth, bmheight, Machine->color_depth);
+    Machine->scrbitmap = bitmap_alloc_at_depth(bmwidth, bmheight, Machine->color_depth);
     if (!Machine->scrbitmap) {
         vh_close();
         return 1;
@@ -251,7 +283,7 @@ int vh_open()
 
     switch_ui_orientation();
     if (debug_active) {
-        Machine->debug_bitmap = osd_alloc_bitmap(options.debug_width, options.debug_height, Machine->color_depth);
+        Machine->debug_bitmap = bitmap_alloc_at_depth(options.debug_width, options.debug_height, Machine->color_depth);
         if (!Machine->debug_bitmap) {
             switch_true_orientation();
             vh_close();
@@ -260,7 +292,8 @@ int vh_open()
     }
     switch_true_orientation();
 
-    Machine->visible_area = drv->default_visible_area;
+    change_visible_area(drv->default_visible_area.min_x, drv->default_visible_area.max_x,
+                        drv->default_visible_area.min_y, drv->default_visible_area.max_y);
 
     if (drv->video_attributes & VIDEO_BUFFERS_SPRITERAM) {
         if (spriteram_size == 0) {
@@ -361,6 +394,7 @@ int run_machine()
 
             if (options.cheat)
                 cheat_exit();
+            save_input_port_settings();
         }
 
         sound_stop();
@@ -380,9 +414,11 @@ int run_machine()
 void shutdown_machine()
 {
     memory_shutdown();
-    for (auto &region : Machine->memory_region) {
-        std::free(region.base);
-        region = {};
-    }
+    free_memory_regions();
+    input_port_free(Machine->input_ports);
+    input_port_free(Machine->input_ports_default);
+    Machine->input_ports = Machine->input_ports_default = nullptr;
+    code_close();
     ui_strings_free();
+    state_reset();
 }

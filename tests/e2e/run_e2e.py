@@ -11,6 +11,7 @@ PRODUCT_PROGRAM is the product build with its own game list.
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -122,6 +123,28 @@ TWEAKED = [
 ]
 
 
+def fixrun_set():
+    """The ROM files of fixrun, whose CRCs its ROM list names: a 68000
+    program that enables interrupts and waits, counting each level-2
+    (vblank) interrupt in the long word at 0xff0000; a Z80 program that
+    disables interrupts and waits; graphics bytes."""
+    rom = bytearray(0x8000)
+
+    def put(addr, words):
+        for i, w in enumerate(words):
+            struct.pack_into(">H", rom, addr + 2 * i, w)
+    put(0x000, [0x00FF, 0xFF00, 0x0000, 0x0100])   # stack pointer, start
+    put(0x068, [0x0000, 0x0200])                   # level-2 autovector
+    put(0x100, [0x46FC, 0x2000, 0x60FE])           # move #$2000,sr; bra.s *
+    put(0x200, [0x52B9, 0x00FF, 0x0000, 0x4E73])   # addq.l #1,$ff0000; rte
+    return {
+        "fixrun/fr_main.u1": bytes(rom[0::2]),
+        "fixrun/fr_main.u2": bytes(rom[1::2]),
+        "fixrun/fr_snd.u3": bytes([0xF3, 0x18, 0xFE]) + bytes(0x4000 - 3),
+        "fixrun/fr_gfx.u4": bytes((i * 7 + (i >> 8)) & 0xFF for i in range(0x8000)),
+    }
+
+
 # ---- the cases -----------------------------------------------------------
 
 def case_help(check):
@@ -197,12 +220,48 @@ def case_ignorecfg(check):
           "only emulate_three added: %s" % cfg)
 
 
+def case_missing_roms(check):
+    r = run(["fixrun"])
+    check(r.status == 1, "exit 1, got %d" % r.status)
+    for name in ("fr_main.u1", "fr_main.u2", "fr_snd.u3", "fr_gfx.u4"):
+        check("%-12s NOT FOUND\n" % name in r.out, "%s reported: %r" % (name, r.out))
+    check(r.out.endswith("NOT FOUND\nERROR: required files are missing, the game cannot be run.\n"),
+          "the report is the last console output: %r" % r.out[-200:])
+    check("Unable to" not in r.out, "no second console message: %r" % r.out[-200:])
+
+
+def case_complete_set_runs(check):
+    # Each run's interrupt count goes to NVRAM/fixrun.nv and comes back at
+    # the next start, so the second run ends with twice the first count.
+    files = fixrun_set()
+    r = run(["fixrun"], files=files, frames=10)
+    check(r.status == 0, "exit 0, got %d: %r" % (r.status, r.out[-300:]))
+    check("WARNING" not in r.out and "ERROR" not in r.out and "Unable" not in r.out,
+          "clean start: %r" % r.out[-300:])
+    check(r.exists("NVRAM/fixrun.nv"), "NVRAM written")
+    if not r.exists("NVRAM/fixrun.nv"):
+        return
+    first = struct.unpack(">I", r.file("NVRAM/fixrun.nv", "rb"))[0]
+    check(first == 10, "one vblank interrupt taken per frame: %d in 10 frames" % first)
+    files["NVRAM/fixrun.nv"] = r.file("NVRAM/fixrun.nv", "rb")
+    r = run(["fixrun"], files=files, frames=10)
+    check(r.status == 0, "second run exit 0, got %d" % r.status)
+    if r.exists("NVRAM/fixrun.nv"):
+        second = struct.unpack(">I", r.file("NVRAM/fixrun.nv", "rb"))[0]
+        check(second == 2 * first, "NVRAM loaded and saved again: %d after %d" % (second, first))
+
+
 def case_record_header(check):
     r = run(["fixclone", "-record", "take1"])
     check(r.exists("INP/take1.inp"), "recording INP/take1.inp written")
     if r.exists("INP/take1.inp"):
         data = r.file("INP/take1.inp", "rb")
         check(data[:32] == b"fixclone" + bytes(24), "header: %r" % data[:32])
+        # Then the 20 port values of every input update (no analog reads here).
+        check(len(data) > 32 and (len(data) - 32) % 40 == 0, "port values: %d bytes" % len(data))
+        r = run(["fixpar", "-playback", "take1"], files={"INP/take1.inp": data})
+        check(r.status == 0 and r.out.startswith("Playing back previously recorded game fixclone"),
+              "the recording plays back its own game: %d %r" % (r.status, r.out[:120]))
     r = run(["fixpar", "-record"])   # no file name: ignored
     check(not os.path.exists(os.path.join(r.dir, "INP")) or not os.listdir(os.path.join(r.dir, "INP")),
           "-record without a name writes nothing")
@@ -236,13 +295,16 @@ def case_interrupt_dumps_registers(check):
         out, err = proc.communicate()
     check(proc.returncode == -signal.SIGINT, "ended by the signal, status %s" % proc.returncode)
     text = out.decode("latin-1")
-    check("PC" in text and "68000" in text, "register dump: %r" % text[-400:])
+    check("CPU #0 [68000]\nPC:" in text and "CPU #1 [Z80]\nPC:" in text,
+          "every CPU's registers: %r" % text[-400:])
 
 
 CASES = [
     case_help,
     case_unknown_game,
     case_fuzzy_match,
+    case_missing_roms,
+    case_complete_set_runs,
     case_config_written_back,
     case_sections_and_command_line,
     case_ignorecfg,
