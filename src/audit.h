@@ -69,7 +69,7 @@ int audit_sample_set(int game, const missing_sample **records);
 int verify_sample_set(int game, verify_printf_proc print);
 
 // The length of a ROM file: the summed lengths of the file entry and its
-// continuation pieces.
+// continuation entries.
 std::uint32_t rom_file_length(const RomModule *file);
 
 // A clone names a real game as its parent; every other set is a parent set.
