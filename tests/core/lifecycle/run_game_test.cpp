@@ -61,6 +61,20 @@ machine_driver make_board()
 }
 const machine_driver board = make_board();
 
+// The main CPU handed an 8-bit map: the memory system refuses it.
+const mem_read_entry narrow_readmem[] = {
+    MEMORY_READ_START8,
+    {0x000000, 0x7fff, STATIC_ROM},
+    MEMORY_READ_END,
+};
+machine_driver make_bad_map_board()
+{
+    machine_driver drv = make_board();
+    drv.cpu[0].memory_read = narrow_readmem;
+    return drv;
+}
+const machine_driver bad_map_board = make_bad_map_board();
+
 // A required file that no test provides.
 const RomModule rom_required[] = {
     ROM_REGION(fixture_main_rom_size, REGION_CPU1, ROMREGION_16BIT | ROMREGION_BE),
@@ -76,7 +90,11 @@ const game_driver game_missing = {
     "run_game_test.cpp", &root_driver, "runmiss", "Missing Set", "1994", "Xobu Test",
     &board, driver_fixpar.input_ports, nullptr, rom_required, ROT0,
 };
-const game_driver *const games[] = {&game_observed, &game_missing, nullptr};
+const game_driver game_bad_map = {
+    "run_game_test.cpp", &root_driver, "runmap", "Bad Map", "1994", "Xobu Test",
+    &bad_map_board, driver_fixpar.input_ports, nullptr, driver_fixpar.rom, ROT0,
+};
+const game_driver *const games[] = {&game_observed, &game_missing, &game_bad_map, nullptr};
 
 class RunGame : public testing::Test {
 protected:
@@ -173,6 +191,20 @@ TEST_F(RunGame, MissingRomsFailTheStartWithTheLoaderReportAlone)
     EXPECT_NE(console.find("absent.u1    NOT FOUND\n"), std::string::npos) << console;
     EXPECT_EQ(console.find("Unable"), std::string::npos) << console;
     EXPECT_NE(log_text.find("readroms failed\n"), std::string::npos) << log_text;
+    EXPECT_EQ(seen.video_starts, 0);
+    EXPECT_EQ(Machine->input_ports, nullptr);
+    EXPECT_EQ(Machine->input_ports_default, nullptr);
+    EXPECT_EQ(memory_region(REGION_CPU1), nullptr);
+}
+
+TEST_F(RunGame, RefusedMemoryMapFailsTheMachineStart)
+{
+    std::string console;
+    EXPECT_EQ(run(2, console), 1);
+    ASSERT_GE(console.size(), 40u);
+    EXPECT_EQ(console.substr(console.size() - 39), "Unable to initialize machine emulation\n") << console;
+    EXPECT_NE(console.find("wrong data width"), std::string::npos) << console;
+    EXPECT_NE(log_text.find("memory_init failed\n"), std::string::npos) << log_text;
     EXPECT_EQ(seen.video_starts, 0);
     EXPECT_EQ(Machine->input_ports, nullptr);
     EXPECT_EQ(Machine->input_ports_default, nullptr);
