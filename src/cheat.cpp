@@ -2,6 +2,7 @@
 #include "cheat.h"
 
 int cheat_used = 0;
+std::string cheatfile = "CHEAT.DAT";
 
 void cheat_init() {}
 void cheat_exit() {}

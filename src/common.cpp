@@ -283,7 +283,7 @@ std::unique_ptr<sound_sample> read_wav_sample(FakeFileHandle *file)
 
 sample_set *load_samples(const char *const *names, const char *game)
 {
-    if (!options.use_samples || !names || !names[0])
+    if (!options.samples || !names || !names[0])
         return nullptr;
     const char *shared = nullptr;
     if (names[0][0] == '*') {

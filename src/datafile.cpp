@@ -2,6 +2,9 @@
 // replaces this body.
 #include "datafile.h"
 
+std::string history_filename = "HISTORY.DAT";
+std::string rorudovu_filename = "RORUDOVU.DAT";
+
 int datafile_load_history(const game_driver *, char *buffer, std::size_t size)
 {
     if (buffer && size)

@@ -1,6 +1,11 @@
 // The history and information databases.
 #pragma once
 #include <cstddef>
+#include <string>
+
+// File names of the history and the information database.
+extern std::string history_filename;
+extern std::string rorudovu_filename;
 
 struct game_driver;
 

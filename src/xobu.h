@@ -2,6 +2,7 @@
 #pragma once
 #include "driver.h"
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int MAX_MEMORY_REGIONS = 32;
@@ -13,7 +14,7 @@ struct memory_region_slot {
     std::uint32_t flags;   // region flags
 };
 
-struct sample_set;
+struct GameSamples;
 
 // Everything about the game being run; Machine points to the one instance.
 struct machine_record {
@@ -28,7 +29,7 @@ struct machine_record {
     const machine_driver *drv;
     int color_depth;          // 8, 15, 16 or 32
     int sample_rate;          // 0: no sound
-    sample_set *samples;
+    GameSamples *samples;
     InputPort *input_ports;
     InputPort *input_ports_default;
     int orientation;          // ORIENTATION_* bits
@@ -45,22 +46,55 @@ struct machine_record {
 
 extern machine_record *Machine;
 
-// The once-per-frame step the vblank timing calls: sound, drawing, the user
-// interface and the display. 1 when the user asked to quit during the frame.
-int frame_update();
+// The machine life cycle.
 
-// The open input recording and playback files of the run, or null.
-extern FakeFileHandle *record_file;
-extern FakeFileHandle *playback_file;
+// Runs the game at this index of driver_list: 0 after a normal run, 1 when a
+// start-up step failed.
+int run_game(int game);
+int init_machine();        // 0 on success
+int run_machine();         // 0 when the game ran (or the user left at a start-up screen)
+void shutdown_machine();
+int vh_open();             // 0 on success; closes what it opened on failure
+void vh_close();
+
+// The once-per-frame step of the vblank timing: 1 when the user quit.
+int frame_update();
+// When above 0, the run ends as if the user quit after that many frames
+// (set by test programs; the program never sets it).
+extern int frames_until_quit;
+void draw_screen();
+void update_video_and_audio();
 
 // The next drawn frame is a full refresh.
-extern int full_refresh_pending;
 void schedule_full_refresh();
+// 1 unless a recording or playback is open or a cheat was switched on.
+int highscore_enabled();
+// Sets (state != 0) or clears LED bit (num & 31).
+void set_led_status(int num, int state);
 
-// Set once a start-up failure has printed its console message, so that later
-// failures of the same start stay silent.
+// Start-up failures print one console message, the first one reported:
+// prints the message unless one was printed since run_game began.
+void startup_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 extern int startup_message_printed;
 
-// 1 unless an input recording or playback is open or a cheat has been
-// switched on; the file layer asks before it opens a high-score file.
-int highscore_enabled();
+// The colour depth for a game given the depth option (0 automatic).
+int choose_color_depth(const game_driver *gamedrv, int depth_option);
+// The game's orientation and the user interface's after the rotation options.
+struct options_record;
+void choose_orientation(const game_driver *gamedrv, const options_record &opts, int &orientation,
+                        int &ui_orientation);
+
+extern FakeFileHandle *record_file;    // the open input recording, or null
+extern FakeFileHandle *playback_file;  // the open playback file, or null
+extern int debug_active;
+extern osd_bitmap *shown_bitmap;       // what goes to the display each frame
+extern int settings_loaded;            // a per-game settings file was read
+extern std::uint32_t led_status;
+extern int full_refresh_pending;
+
+// Sprite RAM sizes (filled by the memory maps) and the buffers of a machine
+// that buffers sprite RAM, with their 16- and 32-bit views.
+extern std::size_t spriteram_size, spriteram_2_size;
+extern unsigned char *buffered_spriteram, *buffered_spriteram_2;
+extern std::uint16_t *buffered_spriteram16, *buffered_spriteram16_2;
+extern std::uint32_t *buffered_spriteram32, *buffered_spriteram32_2;

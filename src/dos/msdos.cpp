@@ -30,3 +30,13 @@ int platform_start_allegro()
         return 0;
     return install_allegro(SYSTEM_NONE, &errno, atexit);
 }
+
+void platform_stop_allegro()
+{
+    allegro_exit();
+}
+
+void platform_use_config_file(const char *name)
+{
+    set_config_file(name);
+}

@@ -10,3 +10,7 @@ void osd_exit();
 // one, else the system without drivers (configuration functions still work).
 // 0 on success.
 int platform_start_allegro();
+// Shuts Allegro down (writing a changed configuration file back).
+void platform_stop_allegro();
+// Makes the named file Allegro's configuration file.
+void platform_use_config_file(const char *name);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+int use_mouse = 1;
+int joystick = 0;
+int use_hotrod = 0;
+
 static const KeyboardInfo key_list[] = {
     {"A", KEY_A, KEYCODE_A}, {"B", KEY_B, KEYCODE_B}, {"C", KEY_C, KEYCODE_C},
     {"D", KEY_D, KEYCODE_D}, {"E", KEY_E, KEYCODE_E}, {"F", KEY_F, KEYCODE_F},

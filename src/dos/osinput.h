@@ -6,6 +6,11 @@
 
 struct ik;   // default-input-table row (the input-port module's)
 
+// Input settings, filled by the options reader before the game starts.
+extern int use_mouse;
+extern int joystick;       // Allegro joystick type: 0 none, -1 autodetect, else a packed identifier
+extern int use_hotrod;     // keyboard layout: 0 plain, 1 HotRod, 2 HotRod SE
+
 // A row of the platform's key or joystick list; a list ends with a row
 // whose name is null.
 struct KeyboardInfo {

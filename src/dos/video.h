@@ -5,6 +5,39 @@
 
 #include <cstdint>
 
+// Display settings, filled by the options reader before the game starts.
+extern int use_scanlines, use_stretch;
+extern int video_sync, wait_vsync, use_triplebuf, use_tweaked;
+extern int gfx_mode;                 // Allegro VESA driver: VESA1, VESA2B, VESA2L or VESA3
+extern int use_mmx, use_dirty;       // 1, 0 or -1 (automatic)
+extern int vgafreq;
+extern int always_synced;
+extern int skiplines, skipcolumns;
+extern float gamma_correction;       // 0.5-2.0
+extern int frameskip, autoframeskip;
+extern int gfx_width, gfx_height;    // 0: chosen by the display
+extern int monitor_type;             // MONITOR_TYPE_*
+extern int center_x, center_y;
+extern int wait_interlace;
+
+// The four VESA drivers a user may pick.
+inline constexpr int GFX_VESA1 = ('V' << 24) | ('B' << 16) | ('E' << 8) | '1';
+inline constexpr int GFX_VESA2B = ('V' << 24) | ('B' << 16) | ('2' << 8) | 'B';
+inline constexpr int GFX_VESA2L = ('V' << 24) | ('B' << 16) | ('2' << 8) | 'L';
+inline constexpr int GFX_VESA3 = ('V' << 24) | ('B' << 16) | ('E' << 8) | '3';
+
+enum : int { MONITOR_TYPE_STANDARD = 0, MONITOR_TYPE_NTSC = 1, MONITOR_TYPE_PAL = 2, MONITOR_TYPE_ARCADE = 3 };
+
+// Horizontal and vertical adjustments (low byte each) of the tweaked modes,
+// "arc" modes being the 15.75 kHz arcade-monitor ones; same order as
+// tweaked_mode_names.
+inline constexpr int tweaked_mode_count = 28;
+extern const char *const tweaked_mode_names[tweaked_mode_count];
+struct tweaked_adjustment {
+    int h, v;
+};
+extern tweaked_adjustment tweaked_adjustments[tweaked_mode_count];
+
 int osd_create_display(int width, int height, int depth, int fps, int attributes, int orientation);
 void osd_close_display();
 void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_t led_status);

@@ -42,7 +42,7 @@ protected:
         osd_free_bitmap(Machine->scrbitmap);
         free_memory_regions();
         *Machine = saved;
-        options.use_samples = 0;
+        options.samples = 0;
         screenshotdir = "SNAP";
     }
 
@@ -262,9 +262,9 @@ TEST_F(Wav, LoadSamplesWithASharedSet)
     ASSERT_EQ(run_in(dir.path() / "samples/shared", "sox -n -r 8000 -b 16 -c 1 b.wav synth 0.02 sine 200"), 0);
     const char *const names[] = {"*shared", "a.wav", "", "missing.wav", "b.wav", nullptr};
 
-    options.use_samples = 0;
+    options.samples = 0;
     EXPECT_EQ(load_samples(names, "wavgame"), nullptr);
-    options.use_samples = 1;
+    options.samples = 1;
     sample_set *set = load_samples(names, "wavgame");
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->total(), 4);

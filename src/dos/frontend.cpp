@@ -1,0 +1,230 @@
+#include "dos/frontend.h"
+
+#include "cpuintrf.h"
+#include "driver.h"
+#include "dos/config.h"
+#include "dos/fileio.h"
+#include "dos/fronthlp.h"
+#include "dos/log.h"
+#include "dos/msdos.h"
+#include "dos/sound.h"
+#include "dos/ticker.h"
+#include "pc/conio.h"
+#include "pc/strcase.h"
+#include "xobu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+// The header of an input recording: the game's short name, zero-filled.
+static constexpr std::size_t input_log_header_size = 32;
+
+static bool is_ascii_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+static bool same_letter_or_char(char typed, char ref)
+{
+    if (typed == ref)
+        return true;
+    return is_ascii_letter(typed) && is_ascii_letter(ref) && (typed | 0x20) == (ref | 0x20);
+}
+
+int fuzzy_name_compare(const char *typed, const char *reference)
+{
+    int distance = 0;
+    bool matched = true;
+    if (!*typed)
+        return 0;
+    for (; *reference; reference++) {
+        if (same_letter_or_char(*typed, *reference)) {
+            matched = true;
+            if (!*++typed)
+                return distance;
+        } else {
+            if (matched)
+                distance++;
+            matched = false;
+        }
+    }
+    return distance + int(std::strlen(typed));
+}
+
+game_argument split_game_argument(const char *argument)
+{
+    std::string text = argument;
+    game_argument result;
+    std::size_t cut = text.find_last_of("\\/");
+    if (cut == std::string::npos) {
+        result.base_name = text;
+    } else {
+        result.directory = text.substr(0, cut);
+        result.base_name = text.substr(cut + 1);
+    }
+    std::size_t dot = result.base_name.find('.');
+    if (dot != std::string::npos)
+        result.base_name.erase(dot);
+    return result;
+}
+
+static bool is_working_clone(const game_driver *drv)
+{
+    return drv->clone_of && !(drv->clone_of->flags & NOT_A_DRIVER) && !(drv->flags & GAME_NOT_WORKING);
+}
+
+int find_game(const char *base_name)
+{
+    for (int i = 0; driver_list[i]; i++)
+        if (stricmp(base_name, driver_list[i]->name) == 0)
+            return i;
+
+    int game = -1;
+    int best = 9999;
+    for (int i = 0; driver_list[i]; i++) {
+        int distance = fuzzy_name_compare(base_name, driver_list[i]->description);
+        if (distance < best || (distance == best && is_working_clone(driver_list[i]))) {
+            best = distance;
+            game = i;
+        }
+    }
+    if (game >= 0)
+        std::printf("fuzzy name compare, running %s\n", driver_list[game]->name);
+    return game;
+}
+
+void signal_handler(int signum)
+{
+    if (errorlog)
+        std::fflush(errorlog);
+    osd_exit();
+    platform_stop_allegro();
+    pc_clrscr();
+    if (signum == SIGINT)
+        cpu_dump_states();
+    std::signal(signum, SIG_DFL);
+    std::raise(signum);
+}
+
+// Playback: the 32-byte header of a recording may name the game (a first
+// byte that is a letter or digit). Returns the game's index, or -1.
+static int open_playback(const char *name)
+{
+    options.playback = osd_fopen(name, nullptr, file_type_input_log, 0);
+    if (!options.playback)
+        return -1;
+    char header[input_log_header_size] = {};
+    osd_fread(options.playback, header, sizeof header);
+    if (!std::isalnum(static_cast<unsigned char>(header[0]))) {
+        osd_fseek(options.playback, 0, SEEK_SET);   // a recording without a header
+        return -1;
+    }
+    std::size_t length = strnlen(header, sizeof header);
+    for (int i = 0; driver_list[i]; i++)
+        if (std::strlen(driver_list[i]->name) == length && std::memcmp(driver_list[i]->name, header, length) == 0) {
+            std::printf("Playing back previously recorded game %s (%s) [press return]\n", driver_list[i]->name,
+                        driver_list[i]->description);
+            std::getchar();
+            return i;
+        }
+    return -1;
+}
+
+// Opens every "-record" file (the last one is kept) and writes the header
+// naming the game.
+static void open_record(int argc, char **argv, int game)
+{
+    for (int i = 1; i < argc; i++)
+        if (stricmp(argv[i], "-record") == 0 && i + 1 < argc) {
+            if (options.record)
+                osd_fclose(options.record);
+            options.record = osd_fopen(argv[++i], nullptr, file_type_input_log, 1);
+        }
+    if (options.record) {
+        char header[input_log_header_size] = {};
+        std::memcpy(header, driver_list[game]->name, std::min(sizeof header, std::strlen(driver_list[game]->name)));
+        osd_fwrite(options.record, header, sizeof header);
+    }
+}
+
+static void close_option_files()
+{
+    for (FakeFileHandle **file : {&options.playback, &options.record, &options.language_file})
+        if (*file) {
+            osd_fclose(*file);
+            *file = nullptr;
+        }
+}
+
+int xobu_main(int argc, char **argv)
+{
+    options = {};
+    ignorecfg = 0;
+    log_close();
+    int game = -1;
+    const char *playback_name = nullptr;
+
+    for (int i = 1; i < argc; i++) {
+        if (stricmp(argv[i], "-ignorecfg") == 0)
+            ignorecfg = 1;
+        if (stricmp(argv[i], "-log") == 0)
+            log_open("error.log");
+        if (stricmp(argv[i], "-playback") == 0 && i + 1 < argc)
+            playback_name = argv[++i];
+    }
+    set_options_command_line(argc, argv);
+
+    platform_start_allegro();
+    for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGKILL, SIGQUIT})
+        std::signal(sig, signal_handler);
+
+    platform_use_config_file("xobu.cfg");
+
+    int res = run_frontend_action(argc, argv);
+    if (res != 1234)
+        return res;
+
+    if (msdos_init_seal()) {
+        std::printf("Unable to initialize SEAL\n");
+        return 1;
+    }
+    init_ticker();
+    get_inp_dir();
+
+    if (playback_name)
+        game = open_playback(playback_name);
+
+    game_argument gamearg;
+    if (game < 0) {
+        const char *argument = nullptr;
+        for (int i = 1; i < argc && !argument; i++)
+            if (argv[i][0] != '-')
+                argument = argv[i];
+        if (argument) {
+            gamearg = split_game_argument(argument);
+            game = find_game(gamearg.base_name.c_str());
+        }
+        if (game < 0) {
+            std::printf("Game \"%s\" not supported\n", argument ? argument : "");
+            return 1;
+        }
+    }
+
+    parse_options(argc, argv, game, gamearg.directory.c_str());
+
+    if (soundcard == 0) {
+        Machine->sample_rate = 0;
+        options.samplerate = 0;
+    }
+
+    open_record(argc, argv, game);
+
+    res = run_game(game);
+
+    log_close();
+    close_option_files();
+    return res;
+}

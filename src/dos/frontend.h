@@ -1,0 +1,31 @@
+// Program entry and game lookup: what main does, kept in the library so that
+// test programs can call it.
+#pragma once
+#include <string>
+
+// Everything main does; the process exit status.
+int xobu_main(int argc, char **argv);
+
+// Distance of a typed name from a reference text: the runs of reference
+// characters skipped plus the typed characters never found; 0 when every
+// typed character is found in order.
+int fuzzy_name_compare(const char *typed, const char *reference);
+
+// A game argument split into its directory part (before the last "\" or "/",
+// empty when there is none) and its base name (after it, cut at its first
+// ".").
+struct game_argument {
+    std::string directory;
+    std::string base_name;
+};
+game_argument split_game_argument(const char *argument);
+
+// The index in driver_list of the game whose short name is base_name (any
+// case), else of the one whose description is closest; -1 only for an empty
+// list. A fuzzy choice prints "fuzzy name compare, running %s\n".
+int find_game(const char *base_name);
+
+// Installed for the fatal signals: shuts the platform down, restores the
+// text screen (and for an interrupt prints every CPU's state), then lets the
+// signal end the process.
+void signal_handler(int signum);

@@ -1,0 +1,96 @@
+// The game list of the end-to-end program: the fixture games; "fixslow",
+// fixpar on a board whose end of frame takes a millisecond, so that a run
+// lasts long enough to be interrupted from outside; and "fixrun", a set whose
+// ROMs the harness writes in full (their CRCs are listed here), on a board
+// whose main program counts its vblank interrupts in RAM and whose NVRAM
+// handler keeps that count.
+#include "fixtures/fixture_games.h"
+
+#include "dos/fileio.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+static void slow_eof()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+static machine_driver make_slow_machine()
+{
+    machine_driver drv = fixture_machine;
+    drv.video_eof = slow_eof;
+    return drv;
+}
+static const machine_driver slow_machine = make_slow_machine();
+
+static const game_driver driver_fixslow = {
+    "e2e_games.cpp", &root_driver, "fixslow", "Slow Board Test", "1992", "Xobu Test",
+    &slow_machine, driver_fixpar.input_ports, nullptr, driver_fixpar.rom, ROT0,
+};
+
+// fixrun's main RAM (host order: the word at 0xff0000 first); its first long
+// word is the interrupt count.
+static std::uint16_t *fixrun_ram;
+
+static const mem_read_entry fixrun_readmem[] = {
+    MEMORY_READ_START16,
+    {0x000000, fixture_main_rom_size - 1, STATIC_ROM},
+    {fixture_main_ram_start, fixture_main_ram_start + fixture_main_ram_size - 1, STATIC_RAM},
+    MEMORY_READ_END,
+};
+static const mem_write_entry fixrun_writemem[] = {
+    MEMORY_WRITE_START16,
+    {0x000000, fixture_main_rom_size - 1, STATIC_ROM},
+    {fixture_main_ram_start, fixture_main_ram_start + fixture_main_ram_size - 1, STATIC_RAM, &fixrun_ram},
+    MEMORY_WRITE_END,
+};
+
+// The count as four big-endian bytes; no file (the first run) starts at 0.
+static void fixrun_nvram(FakeFileHandle *file, int read_or_write)
+{
+    unsigned char bytes[4] = {};
+    if (read_or_write) {
+        bytes[0] = std::uint8_t(fixrun_ram[0] >> 8);
+        bytes[1] = std::uint8_t(fixrun_ram[0]);
+        bytes[2] = std::uint8_t(fixrun_ram[1] >> 8);
+        bytes[3] = std::uint8_t(fixrun_ram[1]);
+        osd_fwrite(file, bytes, 4);
+        return;
+    }
+    if (file)
+        osd_fread(file, bytes, 4);
+    fixrun_ram[0] = std::uint16_t(bytes[0] << 8 | bytes[1]);
+    fixrun_ram[1] = std::uint16_t(bytes[2] << 8 | bytes[3]);
+}
+
+static machine_driver make_run_machine()
+{
+    machine_driver drv = fixture_machine;
+    drv.cpu[0].memory_read = fixrun_readmem;
+    drv.cpu[0].memory_write = fixrun_writemem;
+    drv.nvram_handler = fixrun_nvram;
+    return drv;
+}
+static const machine_driver run_machine_driver = make_run_machine();
+
+static const RomModule rom_fixrun[] = {
+    ROM_REGION(fixture_main_rom_size, REGION_CPU1, ROMREGION_16BIT | ROMREGION_BE),
+    ROM_LOAD16_BYTE("fr_main.u1", 0x0000, 0x4000, 0x1adbb827),
+    ROM_LOAD16_BYTE("fr_main.u2", 0x0001, 0x4000, 0xdb959698),
+    ROM_REGION(0x10000, REGION_CPU2),
+    ROM_LOAD("fr_snd.u3", 0x0000, fixture_sound_rom_size, 0x6ed09f05),
+    ROM_REGION(0x8000, REGION_GFX1, ROMREGION_DISPOSE),
+    ROM_LOAD("fr_gfx.u4", 0x0000, 0x8000, 0xd1df4327),
+    ROM_END(),
+};
+
+static const game_driver driver_fixrun = {
+    "e2e_games.cpp", &root_driver, "fixrun", "Complete Set Test", "1993", "Xobu Test",
+    &run_machine_driver, driver_fixpar.input_ports, nullptr, rom_fixrun, ROT0,
+};
+
+static const game_driver *const e2e_drivers[] = {&driver_fixpar, &driver_fixclone, &driver_fixslow,
+                                                 &driver_fixrun, nullptr};
+const game_driver *const *driver_list = e2e_drivers;

@@ -1,0 +1,343 @@
+#!/usr/bin/env python3
+"""End-to-end runs of xobu: each case starts the program the way a new user
+would, in an empty temporary directory, with no input on stdin and sound off
+(-soundcard 0), and checks its output, exit status and the files it leaves.
+
+Usage: run_e2e.py FIXTURE_PROGRAM PRODUCT_PROGRAM
+FIXTURE_PROGRAM is the program linked with the fixture games (fixpar, its
+clone fixclone, and fixslow, whose frames take a millisecond each);
+PRODUCT_PROGRAM is the product build with its own game list.
+"""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+FIXTURE, PRODUCT = sys.argv[1], sys.argv[2]
+HELP_USAGE = ("Usage:  XOBU gamename [options]\n\n"
+              "        XOBU -list      for a brief list of supported games\n"
+              "        XOBU -listfull  for a full list of supported games\n\n"
+              "See readme.txt for a complete list of options.\n")
+
+
+WORKDIRS = []
+
+
+class Run:
+    def __init__(self, workdir, proc):
+        self.dir = workdir
+        self.status = proc.returncode
+        self.out = proc.stdout.decode("latin-1")
+        self.err = proc.stderr.decode("latin-1")
+
+    def file(self, name, mode="r"):
+        with open(os.path.join(self.dir, name), mode) as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.exists(os.path.join(self.dir, name))
+
+
+def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60):
+    """Runs the program in a new empty directory holding only `files`. A run
+    of the fixture program ends after `frames` frames (None: no limit)."""
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    for name, data in (files or {}).items():
+        path = os.path.join(workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb" if isinstance(data, bytes) else "w") as f:
+            f.write(data)
+    # The extra options go right after the game name, so that an option
+    # given last in `args` stays last.
+    extra = ["-soundcard", "0"] if sound_off else []
+    if program == FIXTURE and frames is not None:
+        extra += ["-testframes", str(frames)]
+    argv = [program] + args[:1] + extra + args[1:]
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          env=env, timeout=timeout)
+    return Run(workdir, proc)
+
+
+def read_cfg(text):
+    """An independent reader of the configuration file: sections of
+    "key = value" lines; keys before any section go to section ""."""
+    sections = {"": {}}
+    current = ""
+    for raw in text.splitlines():
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            current = line[1:-1].strip()
+            sections.setdefault(current, {})
+            continue
+        key, sep, value = line.partition("=")
+        if sep:
+            sections[current][key.strip()] = value.strip()
+    return sections
+
+
+CONFIG_DEFAULTS = {
+    "scanlines": "yes", "stretch": "yes", "artwork": "yes", "samples": "yes",
+    "vsync": "no", "waitvsync": "no", "triplebuffer": "no", "tweak": "no",
+    "vesamode": "vesa3", "mmx": "auto", "dirty": "auto", "antialias": "yes",
+    "translucency": "yes", "vgafreq": "-1", "alwayssynced": "no",
+    "depth": "auto", "skiplines": "0", "skipcolumns": "0",
+    "beam": "1.000000", "flicker": "0.000000", "gamma": "1.000000",
+    "frameskip": "auto", "norotate": "no", "ror": "no", "rol": "no",
+    "flipx": "no", "flipy": "no", "soundcard": "-1", "ym3812opl": "no",
+    "samplerate": "44100", "stereo": "yes", "volume": "0",
+    "sampleratedetect": "yes", "resamplefilter": "yes", "mouse": "yes",
+    "joystick": "none", "hotrod": "no", "hotrodse": "no", "cheat": "no",
+    "cheatfile": "CHEAT.DAT", "historyfile": "HISTORY.DAT",
+    "rorudovufile": "RORUDOVU.DAT", "resolution": "auto",
+    "vectorres": "auto", "language": "english", "monitor": "standard",
+    "centerx": "0", "centery": "0", "waitinterlace": "no",
+}
+DIRECTORY_DEFAULTS = {
+    "rompath": ".;ROMS", "samplepath": ".;SAMPLES", "inp": "INP", "hi": "HI",
+    "sta": "STA", "cheat": ".", "memcard": "MEMCARD", "nvram": "NVRAM",
+    "artwork": "ARTWORK", "cfg": "CFG", "snap": "SNAP",
+}
+TWEAKED = [
+    ("224x288", 95, 84), ("240x256", 103, 35), ("256x240", 85, 67),
+    ("256x256", 108, 35), ("256x256_hor", 85, 96), ("288x224", 95, 12),
+    ("240x320", 90, 140), ("320x240", 95, 12), ("336x240", 95, 12),
+    ("384x224", 108, 12), ("384x240", 108, 12), ("384x256", 108, 35),
+    ("224x288arc", 93, 56), ("288x224arc", 93, 9), ("256x240arc", 93, 9),
+    ("256x256arc", 93, 23), ("320x240arc", 105, 9), ("320x256arc", 105, 23),
+    ("352x240arc", 106, 9), ("352x256arc", 106, 23), ("368x224arc", 106, 9),
+    ("368x240arc", 106, 9), ("368x256arc", 106, 23), ("512x224arc", 191, 9),
+    ("512x256arc", 191, 23), ("512x448arc", 191, 9), ("512x512arc", 191, 23),
+    ("640x480arc", 193, 9),
+]
+
+
+def fixrun_set():
+    """The ROM files of fixrun, whose CRCs its ROM list names: a 68000
+    program that enables interrupts and waits, counting each level-2
+    (vblank) interrupt in the long word at 0xff0000; a Z80 program that
+    disables interrupts and waits; graphics bytes."""
+    rom = bytearray(0x8000)
+
+    def put(addr, words):
+        for i, w in enumerate(words):
+            struct.pack_into(">H", rom, addr + 2 * i, w)
+    put(0x000, [0x00FF, 0xFF00, 0x0000, 0x0100])   # stack pointer, start
+    put(0x068, [0x0000, 0x0200])                   # level-2 autovector
+    put(0x100, [0x46FC, 0x2000, 0x60FE])           # move #$2000,sr; bra.s *
+    put(0x200, [0x52B9, 0x00FF, 0x0000, 0x4E73])   # addq.l #1,$ff0000; rte
+    return {
+        "fixrun/fr_main.u1": bytes(rom[0::2]),
+        "fixrun/fr_main.u2": bytes(rom[1::2]),
+        "fixrun/fr_snd.u3": bytes([0xF3, 0x18, 0xFE]) + bytes(0x4000 - 3),
+        "fixrun/fr_gfx.u4": bytes((i * 7 + (i >> 8)) & 0xFF for i in range(0x8000)),
+    }
+
+
+# ---- the cases -----------------------------------------------------------
+
+def case_help(check):
+    for args in (["-help"], [], ["fixpar", "-?"]):
+        r = run(args, sound_off=False)
+        check(r.status == 0, "exit 0 for %s" % args)
+        check(r.out.startswith("XOBU v") and r.out.endswith(HELP_USAGE), "help text for %s" % args)
+        check(not r.exists("xobu.cfg"), "help writes no configuration")
+
+
+def case_unknown_game(check):
+    # The product carries no game: every name is unknown.
+    r = run(["nosuchgame"], program=PRODUCT)
+    check(r.status == 1, "exit 1, got %d" % r.status)
+    check(r.out == 'Game "nosuchgame" not supported\n', "message: %r" % r.out)
+
+
+def case_fuzzy_match(check):
+    r = run(["parentclone"])
+    check(r.out.startswith("fuzzy name compare, running fixclone\n"), "fuzzy line: %r" % r.out)
+    r = run(["FIXPAR"])
+    check("fuzzy" not in r.out, "exact name in any case: %r" % r.out)
+
+
+def case_config_written_back(check):
+    r = run(["fixpar"], sound_off=False)
+    check(r.exists("xobu.cfg"), "xobu.cfg written")
+    if not r.exists("xobu.cfg"):
+        return
+    cfg = read_cfg(r.file("xobu.cfg"))
+    check(cfg[""].get("emulate_three") == "no", "emulate_three = no")
+    expected = {"config": CONFIG_DEFAULTS, "directory": DIRECTORY_DEFAULTS,
+                "tweaked": {}}
+    for mode, h, v in TWEAKED:
+        expected["tweaked"][mode + "_h"] = str(h)
+        expected["tweaked"][mode + "_v"] = str(v)
+    for section, keys in expected.items():
+        got = cfg.get(section, {})
+        check(got == keys, "[%s] differs: missing %s, wrong %s, extra %s" % (
+            section, sorted(set(keys) - set(got)),
+            sorted(k for k in keys if k in got and got[k] != keys[k]),
+            sorted(set(got) - set(keys))))
+    check(set(cfg) == {"", "config", "directory", "tweaked"}, "sections %s" % sorted(cfg))
+
+
+def case_sections_and_command_line(check):
+    # Sections end at a blank line: the configuration library adds missing
+    # keys there.
+    cfg = ("[config]\njoystick = standard\ncheatfile = global.dat\n\n"
+           "[directory]\ncheat = globaldir\n\n"
+           "[fixpar]\njoystick = dual\ncheatfile = par.dat\n")
+    r = run(["fixpar", "-log"], files={"xobu.cfg": cfg})
+    log = r.file("error.log") if r.exists("error.log") else ""
+    check("using joystick dual = 32504144\n" in log, "game section wins over [config]")
+    check("cheatfile = par.dat - cheatdir = globaldir\n" in log, "cheatfile/cheatdir: %r" % log[:300])
+    r = run(["fixclone", "-log"], files={"xobu.cfg": cfg})
+    log = r.file("error.log") if r.exists("error.log") else ""
+    check("using joystick standard = 53544420\n" in log, "another game keeps [config]")
+    r = run(["fixpar", "-log", "-joy", "4button", "-cf", "cmd.dat", "-cheat", "cmddir"],
+            files={"xobu.cfg": cfg})
+    log = r.file("error.log") if r.exists("error.log") else ""
+    check("using joystick 4button = 34425554\n" in log, "command line wins")
+    check("cheatfile = cmd.dat - cheatdir = cmddir\n" in log, "command-line cheat file and directory")
+    kept = read_cfg(r.file("xobu.cfg"))
+    check(kept["fixpar"] == {"joystick": "dual", "cheatfile": "par.dat"}, "game section untouched")
+    check(kept["config"]["joystick"] == "standard", "present keys are not rewritten")
+
+
+def case_ignorecfg(check):
+    r = run(["fixpar", "-ignorecfg"], files={"xobu.cfg": "[config]\nvolume = -5\n"})
+    cfg = read_cfg(r.file("xobu.cfg"))
+    check(cfg == {"": {"emulate_three": "no"}, "config": {"volume": "-5"}},
+          "only emulate_three added: %s" % cfg)
+
+
+def case_missing_roms(check):
+    r = run(["fixrun"])
+    check(r.status == 1, "exit 1, got %d" % r.status)
+    for name in ("fr_main.u1", "fr_main.u2", "fr_snd.u3", "fr_gfx.u4"):
+        check("%-12s NOT FOUND\n" % name in r.out, "%s reported: %r" % (name, r.out))
+    check(r.out.endswith("NOT FOUND\nERROR: required files are missing, the game cannot be run.\n"),
+          "the report is the last console output: %r" % r.out[-200:])
+    check("Unable to" not in r.out, "no second console message: %r" % r.out[-200:])
+
+
+def case_complete_set_runs(check):
+    # Each run's interrupt count goes to NVRAM/fixrun.nv and comes back at
+    # the next start, so the second run ends with twice the first count.
+    files = fixrun_set()
+    r = run(["fixrun"], files=files, frames=10)
+    check(r.status == 0, "exit 0, got %d: %r" % (r.status, r.out[-300:]))
+    check("WARNING" not in r.out and "ERROR" not in r.out and "Unable" not in r.out,
+          "clean start: %r" % r.out[-300:])
+    check(r.exists("NVRAM/fixrun.nv"), "NVRAM written")
+    if not r.exists("NVRAM/fixrun.nv"):
+        return
+    first = struct.unpack(">I", r.file("NVRAM/fixrun.nv", "rb"))[0]
+    check(first == 10, "one vblank interrupt taken per frame: %d in 10 frames" % first)
+    files["NVRAM/fixrun.nv"] = r.file("NVRAM/fixrun.nv", "rb")
+    r = run(["fixrun"], files=files, frames=10)
+    check(r.status == 0, "second run exit 0, got %d" % r.status)
+    if r.exists("NVRAM/fixrun.nv"):
+        second = struct.unpack(">I", r.file("NVRAM/fixrun.nv", "rb"))[0]
+        check(second == 2 * first, "NVRAM loaded and saved again: %d after %d" % (second, first))
+
+
+def case_record_header(check):
+    r = run(["fixclone", "-record", "take1"])
+    check(r.exists("INP/take1.inp"), "recording INP/take1.inp written")
+    if r.exists("INP/take1.inp"):
+        data = r.file("INP/take1.inp", "rb")
+        check(data[:32] == b"fixclone" + bytes(24), "header: %r" % data[:32])
+        # Then the 20 port values of every input update (no analog reads here).
+        check(len(data) > 32 and (len(data) - 32) % 40 == 0, "port values: %d bytes" % len(data))
+        r = run(["fixpar", "-playback", "take1"], files={"INP/take1.inp": data})
+        check(r.status == 0 and r.out.startswith("Playing back previously recorded game fixclone"),
+              "the recording plays back its own game: %d %r" % (r.status, r.out[:120]))
+    r = run(["fixpar", "-record"])   # no file name: ignored
+    check(not os.path.exists(os.path.join(r.dir, "INP")) or not os.listdir(os.path.join(r.dir, "INP")),
+          "-record without a name writes nothing")
+
+
+def case_playback_header(check):
+    header = b"fixclone" + bytes(24)
+    r = run(["fixpar", "-playback", "take1"], files={"INP/take1.inp": header + bytes(40)})
+    check(r.out.startswith("Playing back previously recorded game fixclone (Fixture Parent (clone set))"
+                           " [press return]\n"), "playback line: %r" % r.out[:120])
+    # A header name is compared within its 32 bytes: one without a zero
+    # names no game, and the command line decides.
+    r = run(["fixpar", "-playback", "long"], files={"INP/long.inp": b"fixclone" + b"x" * 24 + bytes(8)})
+    check("Playing back" not in r.out, "unterminated header names no game: %r" % r.out[:120])
+    r = run(["fixpar", "-playback", "raw"], files={"INP/raw.inp": bytes(64)})
+    check("Playing back" not in r.out and r.status == 0, "headerless recording: %r" % r.out[:120])
+
+
+def case_interrupt_dumps_registers(check):
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    proc = subprocess.Popen([FIXTURE, "fixslow", "-soundcard", "0"], cwd=workdir,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    time.sleep(1.0)
+    proc.send_signal(signal.SIGINT)
+    try:
+        out, err = proc.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+    check(proc.returncode == -signal.SIGINT, "ended by the signal, status %s" % proc.returncode)
+    text = out.decode("latin-1")
+    check("CPU #0 [68000]\nPC:" in text and "CPU #1 [Z80]\nPC:" in text,
+          "every CPU's registers: %r" % text[-400:])
+
+
+CASES = [
+    case_help,
+    case_unknown_game,
+    case_fuzzy_match,
+    case_missing_roms,
+    case_complete_set_runs,
+    case_config_written_back,
+    case_sections_and_command_line,
+    case_ignorecfg,
+    case_record_header,
+    case_playback_header,
+    case_interrupt_dumps_registers,
+]
+
+
+def main():
+    passed = failed = 0
+    for case in CASES:
+        problems = []
+
+        def check(ok, what):
+            if not ok:
+                problems.append(what)
+        try:
+            case(check)
+        except Exception as e:   # a crash or a hang is a failure of that case
+            problems.append("%s: %s" % (type(e).__name__, e))
+        name = case.__name__[len("case_"):]
+        if problems:
+            failed += 1
+            print("FAIL %s" % name)
+            for p in problems:
+                print("     %s" % p)
+        else:
+            passed += 1
+            print("ok   %s" % name)
+    for d in WORKDIRS:
+        shutil.rmtree(d, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
