@@ -429,6 +429,9 @@ TEST_F(Drawgfx, SpecificCases)
     set.pens_used[1] = 1;
     drawgfx(dest.get(), &set.gfx, 1, 0, 0, 0, 0, 0, nullptr, TRANSPARENCY_PEN, 0);
     EXPECT_EQ(get_pixel(dest.get(), 3, 3), 0x77u);
+    // A transparent pen beyond the 32 a mask holds skips the shortcut and draws.
+    drawgfx(dest.get(), &set.gfx, 1, 0, 0, 0, 0, 0, nullptr, TRANSPARENCY_PEN, 40);
+    EXPECT_EQ(get_pixel(dest.get(), 3, 3), 0u);
 }
 
 TEST_F(Drawgfx, OrientationPlacesAndMirrors)

@@ -1,9 +1,10 @@
 | The fixture machine's main program: it counts level-2 vblank interrupts,
 | waits for ten of them with STOP, then sums a table twice, once read
-| PC-relative and once through an address register, and leaves the results
-| and a marker in work RAM:
+| PC-relative and once through an address register, reads a long and a byte
+| of it PC-relative, and leaves the results and a marker in work RAM:
 |   $FF0000.w  vblank count      $FF0004.w  PC-relative sum
 |   $FF0006.w  address sum       $FF0008.l  $600D600D when done
+|   $FF000C.l  PC-relative long  $FF0010.b  PC-relative byte
         .text
 base:
         .long   0x00fff000              | initial stack pointer
@@ -32,11 +33,15 @@ sum:
         dbf     %d7, sum
         move.w  %d0, 4(%a5)
         move.w  %d2, 6(%a5)
+        move.l  table+4(%pc), 12(%a5)
+        moveq   #3, %d1
+        move.b  table(%pc,%d1.w), 16(%a5)
         move.l  #0x600d600d, 8(%a5)
 done:
         bra.s   done
 vblank:
         addq.w  #1, (%a5)
         rte
+        .balign 4
 table:
-        .word   0x0101, 0x0202, 0x0303, 0x0404, 0x0505, 0x0606, 0x0707, 0x0808
+        .word   0x1102, 0x2203, 0x3304, 0x4405, 0x5506, 0x6607, 0x7708, 0x8809

@@ -1,10 +1,18 @@
-// The assembled fixture program: runs from ROM, takes vblank interrupts,
-// waits with STOP and leaves its results in work RAM.
-#include "cpu/m68000/rig.h"
+// The assembled fixture program on the real memory system, driven by the real
+// run loop: it runs from a ROM region, waits with STOP for vblank interrupts
+// that the machine driver's vblank routine raises, and leaves its results in
+// work RAM. Once on the fixture board (with its sound Z80 running beside it),
+// once on a CPS2-style board whose opcodes are encrypted.
+#include "cpu/m68000/m68000.h"
+#include "drivers/cps2.h"
+#include "fixtures/fixture_games.h"
+#include "fixtures/real_machine.h"
+#include "memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,23 +27,123 @@ std::vector<unsigned char> fixture_program()
     return bytes;
 }
 
-TEST(M68000Fixture, ProgramRunsOnFlatMemory)
+// The program's words, big-endian in the file.
+std::uint16_t program_word(const std::vector<unsigned char> &p, std::size_t a)
 {
+    return std::uint16_t(p[a] << 8 | p[a + 1]);
+}
+
+void put_host16(data8_t *region, offs_t a, std::uint16_t w) { std::memcpy(region + a, &w, 2); }
+
+// The table the program sums, and what it leaves in RAM for it.
+constexpr std::uint16_t table[8] = {0x1102, 0x2203, 0x3304, 0x4405, 0x5506, 0x6607, 0x7708, 0x8809};
+constexpr std::uint16_t table_sum = 0x642c;
+constexpr offs_t ram = fixture_main_ram_start;
+
+std::size_t table_address(const std::vector<unsigned char> &p)
+{
+    for (std::size_t a = 0; a + 4 <= p.size(); a += 2)
+        if (program_word(p, a) == table[0] && program_word(p, a + 2) == table[1]) return a;
+    return 0;
+}
+
+class M68000FixtureMachine : public ::testing::Test {
+protected:
     std::vector<unsigned char> program = fixture_program();
-    ASSERT_GT(program.size(), 0x100u);
-    rig::boot({});
-    for (std::size_t i = 0; i < program.size(); i++) flatmem::poke8(offs_t(i), program[i]);
-    flatmem::reset_cpu();
-    const int cycles_per_frame = 10000000 / 60;
-    for (int frame = 0; frame < 12; frame++) {
-        m68000_execute(cycles_per_frame);
-        m68000_set_irq_line(2, HOLD_LINE);
+    real_machine machine;
+
+    void SetUp() override
+    {
+        ASSERT_GT(program.size(), 0x100u);
+        ASSERT_NE(table_address(program), 0u);
+        m68000_set_opcode_window_fn(nullptr);   // the memory system's own window
     }
-    m68000_execute(cycles_per_frame);
-    EXPECT_GE(flatmem::peek16(0xff0000), 10u);
-    EXPECT_EQ(flatmem::peek16(0xff0004), 0x2424u);
-    EXPECT_EQ(flatmem::peek16(0xff0006), 0x2424u);
-    EXPECT_EQ(flatmem::peek32(0xff0008), 0x600d600du);
+    // The run: fifteen frames, ten of them waited for.
+    void run() { machine.run_until(15.0 / 60.0); }
+    void expect_common_results()
+    {
+        EXPECT_EQ(machine.read16(0, ram), 10u);                 // later vblanks are masked
+        EXPECT_EQ(machine.read16(0, ram + 4), table_sum);       // PC-relative sum
+        EXPECT_EQ(machine.read32(0, ram + 12), 0x33044405u);    // PC-relative long
+        EXPECT_EQ(machine.read16(0, ram + 16) >> 8, 0x03u);     // PC-relative byte
+        EXPECT_EQ(machine.read32(0, ram + 8), 0x600d600du);
+    }
+};
+
+TEST_F(M68000FixtureMachine, ProgramRunsFromRomBesideTheSoundCpu)
+{
+    data8_t *rom = machine.region(0, fixture_main_rom_size);
+    for (std::size_t a = 0; a < program.size(); a += 2) put_host16(rom, offs_t(a), program_word(program, a));
+    data8_t *sound = machine.region(1, 0x10000);
+    sound[0] = 0x18;   // JR $: the sound CPU takes its slices too
+    sound[1] = 0xfe;
+    ASSERT_EQ(machine.start(&fixture_machine, 44100), 1);
+    run();
+    expect_common_results();
+    EXPECT_EQ(machine.read16(0, ram + 6), table_sum);   // the same table read as data
+    EXPECT_GT(cpu_records[1].total_cycles, 0);
+}
+
+// A CPS2-style board: 8 MB program region, ROM over its lower half, and the
+// board's machine initialisation.
+int cps2_vblank() { return 2; }
+const mem_read_entry cps2_read[] = {
+    MEMORY_READ_START16,
+    {0x000000, 0x3fffff, STATIC_ROM},
+    {0xff0000, 0xffffff, STATIC_RAM},
+    MEMORY_READ_END,
+};
+const mem_write_entry cps2_write[] = {
+    MEMORY_WRITE_START16,
+    {0x000000, 0x3fffff, STATIC_ROM},
+    {0xff0000, 0xffffff, STATIC_RAM},
+    MEMORY_WRITE_END,
+};
+
+machine_driver cps2_board()
+{
+    machine_driver drv{};
+    drv.cpu[0] = {CPU_M68000, 11800000, cps2_read, cps2_write, nullptr, nullptr, cps2_vblank, 1, nullptr, 0, nullptr};
+    drv.frames_per_second = 59.633331f;
+    drv.cpu_slices_per_frame = 1;
+    drv.machine_init = cps2_machine_init;
+    drv.screen_width = 384;
+    drv.screen_height = 224;
+    drv.default_visible_area = {64, 447, 16, 239};
+    return drv;
+}
+
+// What the upper half holds: the value that, XORed onto the ROM word, gives
+// the opcode word. The reset vector is fetched as program and is encrypted;
+// the exception vectors are data and are not.
+std::uint16_t key(offs_t a)
+{
+    if (a >= 8 && a < 0x100) return 0;
+    return std::uint16_t(0x9c5a ^ (a * 0x0f31)) | 0x0100;
+}
+
+TEST_F(M68000FixtureMachine, EncryptedProgramRunsFromItsDecryptedCopy)
+{
+    constexpr offs_t half = 0x400000;
+    data8_t *rom = machine.region(0, 2 * half);
+    for (std::size_t a = 0; a < program.size(); a += 2) {
+        put_host16(rom, offs_t(a), std::uint16_t(program_word(program, a) ^ key(offs_t(a))));
+        put_host16(rom, half + offs_t(a), key(offs_t(a)));
+    }
+    const machine_driver drv = cps2_board();
+    ASSERT_EQ(machine.start(&drv), 1);
+    init_cps2();   // the game's start-up routine, after the memory maps
+    run();
+    expect_common_results();
+    // Read through an address register, the table is the ROM as it is.
+    const offs_t at = offs_t(table_address(program));
+    std::uint16_t raw_sum = 0;
+    for (int i = 0; i < 8; i++) raw_sum = std::uint16_t(raw_sum + (table[i] ^ key(at + 2 * offs_t(i))));
+    EXPECT_NE(raw_sum, table_sum);
+    EXPECT_EQ(machine.read16(0, ram + 6), raw_sum);
+    // The reset pass installed the readers; the CPU reset kept them.
+    EXPECT_EQ(m68k_memory_intf.read16pc, cps2_pcrel_read_word);
+    EXPECT_EQ(m68k_memory_intf.read32d, cps2_pcrel_read_long);
 }
 
 }   // namespace

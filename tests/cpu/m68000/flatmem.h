@@ -20,8 +20,8 @@ inline data8_t *memory()
     return bytes.data();
 }
 
-// Addresses written through the interface, for benches that clean up after
-// themselves; null when nobody listens.
+// Addresses written through the interface, for the conformance harness, which
+// clears them after each case; null when nobody listens.
 inline std::vector<offs_t> *&write_log()
 {
     static std::vector<offs_t> *log = nullptr;

@@ -1,0 +1,108 @@
+// The core's opcode fetch on the real memory system: code in the ROM region,
+// in work RAM (a bank of its own), and in a range a read handler serves that
+// starts inside a 2 KB page. Opcodes come straight from host memory only where
+// the memory system maps host memory; everywhere else through the word read.
+#include "cpu/m68000/m68000.h"
+#include "fixtures/real_machine.h"
+#include "memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// The handler's range serves this routine: MOVEQ #7,D0; JMP $1300.
+const data16_t io_code[] = {0x7007, 0x4ef9, 0x0000, 0x1300};
+int io_reads;
+data16_t io_r(offs_t offset, data16_t)
+{
+    io_reads++;
+    return offset < 4 ? io_code[offset] : 0x4e71;
+}
+
+const mem_read_entry board_read[] = {
+    MEMORY_READ_START16,
+    {0x001200, 0x0012ff, read_handler(io_r)},   // the earlier entry wins
+    {0x000000, 0x007fff, STATIC_ROM},
+    {0xff0000, 0xffffff, STATIC_RAM},
+    MEMORY_READ_END,
+};
+const mem_write_entry board_write[] = {
+    MEMORY_WRITE_START16,
+    {0x000000, 0x007fff, STATIC_ROM},
+    {0xff0000, 0xffffff, STATIC_RAM},
+    MEMORY_WRITE_END,
+};
+
+class M68000Bus : public ::testing::Test {
+protected:
+    real_machine machine;
+    machine_driver drv{};
+    data8_t *rom = nullptr;
+
+    void put(data8_t *at, std::initializer_list<data16_t> words)
+    {
+        for (data16_t w : words) {
+            std::memcpy(at, &w, 2);
+            at += 2;
+        }
+    }
+    void SetUp() override
+    {
+        drv.cpu[0] = {CPU_M68000, 10000000, board_read, board_write, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
+        drv.frames_per_second = 60.0f;
+        rom = machine.region(0, 0x8000);
+        put(rom, {0x0000, 0x8000, 0x0000, 0x0100});           // SP, PC
+        put(rom + 0x100, {0x4ef9, 0x00ff, 0x0000});           // JMP $FF0000
+        put(rom + 0x11f8, {0x4e71, 0x4e71, 0x4e71, 0x4e71});  // NOPs up to the handler's range
+        for (offs_t a = 0x1200; a < 0x1300; a += 2)
+            put(rom + a, {0x7001});                           // what lies under the handler
+        put(rom + 0x1300, {0x7209, 0x60fe});                  // MOVEQ #9,D1; BRA.S *
+        ASSERT_EQ(machine.start(&drv), 1);
+        // MOVEQ #3,D2; JMP $11F8 in work RAM
+        put(static_cast<data8_t *>(memory_find_base(0, 0xff0000)), {0x7403, 0x4ef9, 0x0000, 0x11f8});
+        cpu_set_active(0);
+        memory_set_context(0);
+        m68000_set_opcode_window_fn(nullptr);
+        m68000_reset(nullptr);
+        io_reads = 0;
+    }
+    void TearDown() override { cpu_set_active(-1); }
+};
+
+TEST_F(M68000Bus, CodeRunsFromRomRamAndAHandlerRange)
+{
+    m68000_execute(400);
+    EXPECT_EQ(m68000_regs.r[2], 3u);   // ran in RAM
+    EXPECT_EQ(m68000_regs.r[0], 7u);   // ran off the ROM into the handler's words
+    EXPECT_EQ(m68000_regs.r[1], 9u);   // and jumped back into ROM
+    EXPECT_EQ(m68000_regs.pc, 0x1302u);
+    EXPECT_EQ(io_reads, 4);
+    // A PC set from outside leaves the window: the next fetch re-bases.
+    m68000_regs.r[2] = 0;
+    m68000_set_pc(0xff0000);
+    m68000_execute(100);
+    EXPECT_EQ(m68000_regs.r[2], 3u);
+    EXPECT_EQ(m68000_regs.pc, 0x1302u);
+}
+
+// With an opcode copy (a decrypted program) the region's opcodes come from
+// the copy; RAM and the handler's range still give their own words.
+TEST_F(M68000Bus, OpcodeCopyServesTheRegionOnly)
+{
+    std::vector<data8_t> copy(rom, rom + 0x8000);
+    put(copy.data() + 0x1300, {0x720a});   // MOVEQ #10,D1 in the copy
+    memory_set_opcode_base(0, copy.data());
+    memory_set_context(0);
+    m68000_reset(nullptr);
+    m68000_execute(400);
+    EXPECT_EQ(m68000_regs.r[2], 3u);
+    EXPECT_EQ(m68000_regs.r[0], 7u);
+    EXPECT_EQ(m68000_regs.r[1], 10u);
+    EXPECT_EQ(m68000_regs.pc, 0x1302u);
+}
+
+}   // namespace
