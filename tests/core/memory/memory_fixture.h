@@ -5,6 +5,7 @@
 #include "cpuintrf.h"
 #include "dos/log.h"
 #include "driver.h"
+#include "fixtures/real_machine.h"
 #include "memory.h"
 #include "state.h"
 #include "xobu.h"
@@ -28,17 +29,7 @@ public:
         game.drv = &drv;
         game.name = "memtest";
     }
-    ~test_machine()
-    {
-        memory_shutdown();
-        state_reset();
-        for (memory_region_slot &slot : Machine->memory_region)
-            slot = memory_region_slot();
-        Machine->drv = nullptr;
-        Machine->gamedrv = nullptr;
-        cpu_set_active(-1);
-        cpu_set_total(0);
-    }
+    ~test_machine() { tear_down_machine(); }
     test_machine(const test_machine &) = delete;
     test_machine &operator=(const test_machine &) = delete;
 
