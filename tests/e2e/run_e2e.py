@@ -283,10 +283,21 @@ def case_playback_header(check):
 def case_interrupt_dumps_registers(check):
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
-    proc = subprocess.Popen([FIXTURE, "fixslow", "-soundcard", "0"], cwd=workdir,
+    proc = subprocess.Popen([FIXTURE, "fixslow", "-soundcard", "0", "-log"], cwd=workdir,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
-    time.sleep(1.0)
+    # The signal goes in once the machine runs: its reset is in the log.
+    log = os.path.join(workdir, "error.log")
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and proc.poll() is None:
+        try:
+            with open(log, "rb") as f:
+                if b"Machine reset" in f.read():
+                    break
+        except OSError:
+            pass
+        time.sleep(0.05)
+    time.sleep(0.2)
     proc.send_signal(signal.SIGINT)
     try:
         out, err = proc.communicate(timeout=30)
