@@ -7,6 +7,7 @@
 #include "xobu.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdarg>
 #include <cstring>
 #include <new>
@@ -52,17 +53,32 @@ std::string path_of(const char *format, ...)
     return s;
 }
 
+// Without memory for the copy of a path text the program cannot go on: the
+// abort signal ends it through the fatal-signal handler. A list that cannot
+// grow keeps the directories gathered so far.
 void split_path(const char *text, std::vector<std::string> &dirs)
 {
     dirs.clear();
-    std::string all = text ? text : "";
+    std::string all;
+    try {
+        all = text ? text : "";
+    } catch (const std::bad_alloc &) {
+        log_printf("decompose_rom_sample_path: failed to malloc!\n");
+        std::raise(SIGABRT);
+        return;
+    }
     std::size_t pos = 0;
     while (pos <= all.size()) {
         std::size_t end = all.find(';', pos);
         if (end == std::string::npos)
             end = all.size();
-        if (end > pos)
-            dirs.push_back(all.substr(pos, end - pos));
+        if (end > pos) {
+            try {
+                dirs.push_back(all.substr(pos, end - pos));
+            } catch (const std::bad_alloc &) {
+                return;
+            }
+        }
         pos = end + 1;
     }
 }
