@@ -1,5 +1,8 @@
 #include "dos/fronthlp.h"
 
+#include "driver.h"
+#include "fixtures/fixture_games.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +91,60 @@ TEST(FrontEnd, LaterActionsWin)
     EXPECT_EQ(front_end({"-listfull", "-listsamdir"}).out, "Name:     Samples dir:\n");
     EXPECT_EQ(front_end({"-listsamdir", "-listfull"}).out,
               "Name:     Description:\nfixpar    \"Fixture Parent\"\nfixclone  \"Fixture Parent (clone set)\"\n");
+}
+
+// A parent with two clones and a second parent set. The first clone renames
+// one file and holds another under the parent's name with a new CRC; the
+// second holds a known bad dump and a file without a good dump under the
+// parent's names.
+const RomModule rom_mpar[] = {
+    ROM_REGION(0x1000, REGION_CPU1),
+    ROM_LOAD("x.bin", 0x000, 0x100, 0x11111111),
+    ROM_LOAD("y.bin", 0x100, 0x100, 0x22222222),
+    ROM_END(),
+};
+const RomModule rom_mother[] = {
+    ROM_REGION(0x1000, REGION_CPU1),
+    ROM_LOAD("x.bin", 0x000, 0x100, 0x44444444),
+    ROM_END(),
+};
+const RomModule rom_mc1[] = {
+    ROM_REGION(0x1000, REGION_CPU1),
+    ROM_LOAD("x.bin", 0x000, 0x100, 0x33333333),
+    ROM_LOAD("z.bin", 0x100, 0x100, 0x22222222),
+    ROM_END(),
+};
+const RomModule rom_mc2[] = {
+    ROM_REGION(0x1000, REGION_CPU1),
+    ROM_LOAD("x.bin", 0x000, 0x100, 0xeeeeeeee),
+    ROM_LOAD("y.bin", 0x100, 0x100, 0),
+    ROM_END(),
+};
+
+game_driver merge_game(const char *name, const game_driver *parent, const RomModule *rom)
+{
+    game_driver g = driver_fixpar;
+    g.name = name;
+    g.clone_of = parent;
+    g.rom = rom;
+    return g;
+}
+const game_driver game_mpar = merge_game("mpar", &root_driver, rom_mpar);
+const game_driver game_mother = merge_game("mother", &root_driver, rom_mother);
+const game_driver game_mc1 = merge_game("mc1", &game_mpar, rom_mc1);
+const game_driver game_mc2 = merge_game("mc2", &game_mpar, rom_mc2);
+
+TEST(FrontEnd, WrongMerges)
+{
+    const game_driver *const games[] = {&game_mpar, &game_mother, &game_mc1, &game_mc2, nullptr};
+    GameListScope scope(games);
+    // Another parent set shares no parent; a complemented CRC or no good
+    // dump under the same name is no wrong merge; an earlier sibling is not
+    // compared again.
+    EXPECT_EQ(front_end({"-listwrongmerge"}).out,
+              "x.bin        11111111 mpar     <-> 33333333 mc1     \n"
+              "22222222 y.bin        mpar     <-> z.bin        mc1     \n"
+              "x.bin        33333333 mc1      <-> eeeeeeee mc2     \n");
 }
 
 } // namespace
