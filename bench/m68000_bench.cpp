@@ -66,7 +66,7 @@ bool board_start()
     game.name = "bench";
     Machine->drv = &drv;
     Machine->gamedrv = &game;
-    Machine->memory_region[0] = {region.data(), region.size(), REGION_CPU1, 0};
+    Machine->regions[0] = {region.data(), region.size(), REGION_CPU1, 0};
     cpu_init();
     return memory_init() == 1;
 }

@@ -41,7 +41,7 @@ data16_t *machine_start()
     game.rom = bench_rom;
     Machine->drv = &drv;
     Machine->gamedrv = &game;
-    Machine->memory_region[0] = {region.data(), region.size(), REGION_CPU1, 0};
+    Machine->regions[0] = {region.data(), region.size(), REGION_CPU1, 0};
     cpu_init();
     if (!memory_init())
         return nullptr;

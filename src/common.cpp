@@ -89,7 +89,7 @@ void set_screen_flip(int on)
 void change_visible_area(int min_x, int max_x, int min_y, int max_y)
 {
     Machine->visible_area = {min_x, max_x, min_y, max_y};
-    const osd_bitmap *bitmap = Machine->scrbitmap;
+    const osd_bitmap *bitmap = Machine->screen_bitmap;
     rectangle a;
     if (Machine->drv->video_attributes & VIDEO_TYPE_VECTOR) {
         a = {0, bitmap->width - 1, 0, bitmap->height - 1};
@@ -323,8 +323,8 @@ static memory_region_slot *find_region(int num)
     if (num < 0)
         return nullptr;
     if (num < MAX_MEMORY_REGIONS)
-        return &Machine->memory_region[num];
-    for (memory_region_slot &slot : Machine->memory_region)
+        return &Machine->regions[num];
+    for (memory_region_slot &slot : Machine->regions)
         if (slot.type == std::uint32_t(num))
             return &slot;
     return nullptr;
@@ -346,9 +346,9 @@ int allocate_memory_region(int num, std::size_t length, std::uint32_t flags)
 {
     memory_region_slot *slot = nullptr;
     if (num >= 0 && num < MAX_MEMORY_REGIONS) {
-        slot = &Machine->memory_region[num];
+        slot = &Machine->regions[num];
     } else {
-        for (memory_region_slot &s : Machine->memory_region)
+        for (memory_region_slot &s : Machine->regions)
             if (!s.base) {
                 slot = &s;
                 break;
@@ -378,7 +378,7 @@ void release_memory_region(int num)
 
 void free_memory_regions()
 {
-    for (memory_region_slot &slot : Machine->memory_region) {
+    for (memory_region_slot &slot : Machine->regions) {
         std::free(slot.base);
         slot = {};
     }

@@ -62,12 +62,12 @@ int frame_update()
 void draw_screen()
 {
     if (full_refresh_pending)
-        osd_mark_dirty(Machine->uixmin, Machine->uiymin, Machine->uixmin + Machine->uiwidth - 1,
-                       Machine->uiymin + Machine->uiheight - 1);
+        osd_mark_dirty(Machine->ui_x, Machine->ui_y, Machine->ui_x + Machine->ui_width - 1,
+                       Machine->ui_y + Machine->ui_height - 1);
     if (Machine->drv->video_update)
-        Machine->drv->video_update(Machine->scrbitmap, full_refresh_pending);
+        Machine->drv->video_update(Machine->screen_bitmap, full_refresh_pending);
     if (artwork_backdrop || artwork_overlay)
-        artwork_draw(artwork_bitmap, Machine->scrbitmap, full_refresh_pending);
+        artwork_draw(artwork_bitmap, Machine->screen_bitmap, full_refresh_pending);
     full_refresh_pending = 0;
     palette_post_screen_update();
 }

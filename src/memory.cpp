@@ -128,7 +128,7 @@ constexpr bool is_bank(std::uint32_t code) { return code >= STATIC_BANK1 && code
 
 const memory_region_slot *cpu_region(int cpu)
 {
-    for (const memory_region_slot &slot : Machine->memory_region)
+    for (const memory_region_slot &slot : Machine->regions)
         if (slot.type == REGION_CPU1 + std::uint32_t(cpu))
             return &slot;
     return nullptr;

@@ -64,7 +64,7 @@ void plot_box_o(osd_bitmap *b, int x, int y, int width, int height, std::uint32_
 template <int O>
 void mark_dirty_o(int min_x, int min_y, int max_x, int max_y)
 {
-    const osd_bitmap *screen = Machine->scrbitmap;
+    const osd_bitmap *screen = Machine->screen_bitmap;
     const rectangle r = orient_rect({min_x, max_x, min_y, max_y}, O, screen->width, screen->height);
     osd_mark_dirty(r.min_x, r.min_y, r.max_x, r.max_y);
 }
@@ -140,7 +140,7 @@ void set_pixel_functions()
 
 void draw_crosshair(osd_bitmap *bitmap, int x, int y, const rectangle &clip)
 {
-    const gfx_element *font = Machine->uifont;
+    const gfx_element *font = Machine->ui_font;
     if (!font || !font->colortable)
         return;
     const std::uint32_t pen = font->colortable[1];

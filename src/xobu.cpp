@@ -162,7 +162,7 @@ int init_machine()
         log_printf("code_init failed\n");
         return 1;
     }
-    for (auto &region : Machine->memory_region)
+    for (auto &region : Machine->regions)
         region = {};
 
     if (const input_port_template *ports = Machine->gamedrv->input_ports) {
@@ -205,7 +205,7 @@ int init_machine()
 static void dispose_regions()
 {
     std::minstd_rand random(12345);
-    for (auto &region : Machine->memory_region)
+    for (auto &region : Machine->regions)
         if (region.base && (region.flags & ROMREGION_DISPOSE)) {
             for (std::size_t i = 0; i < region.length; i++)
                 region.base[i] = static_cast<unsigned char>(random());
@@ -228,8 +228,8 @@ int vh_open()
 {
     for (auto &g : Machine->gfx)
         g = nullptr;
-    Machine->uifont = nullptr;
-    Machine->debugger_font = nullptr;
+    Machine->ui_font = nullptr;
+    Machine->debug_font = nullptr;
 
     if (palette_start() != 0) {
         vh_close();
@@ -275,8 +275,8 @@ int vh_open()
         return 1;
     }
 
-    Machine->scrbitmap = bitmap_alloc_at_depth(bmwidth, bmheight, Machine->color_depth);
-    if (!Machine->scrbitmap) {
+    Machine->screen_bitmap = bitmap_alloc_at_depth(bmwidth, bmheight, Machine->color_depth);
+    if (!Machine->screen_bitmap) {
         vh_close();
         return 1;
     }
@@ -308,7 +308,7 @@ int vh_open()
         }
     }
 
-    Machine->uifont = ui_build_font();
+    Machine->ui_font = ui_build_font();
     if (palette_init() != 0) {
         vh_close();
         return 1;
@@ -323,16 +323,16 @@ void vh_close()
         free_gfx_element(g);
         g = nullptr;
     }
-    free_gfx_element(Machine->uifont);
-    Machine->uifont = nullptr;
-    if (Machine->debugger_font) {
-        free_gfx_element(Machine->debugger_font);
-        Machine->debugger_font = nullptr;
+    free_gfx_element(Machine->ui_font);
+    Machine->ui_font = nullptr;
+    if (Machine->debug_font) {
+        free_gfx_element(Machine->debug_font);
+        Machine->debug_font = nullptr;
     }
     osd_close_display();
-    if (Machine->scrbitmap) {
-        osd_free_bitmap(Machine->scrbitmap);
-        Machine->scrbitmap = nullptr;
+    if (Machine->screen_bitmap) {
+        osd_free_bitmap(Machine->screen_bitmap);
+        Machine->screen_bitmap = nullptr;
     }
     if (Machine->debug_bitmap) {
         osd_free_bitmap(Machine->debug_bitmap);
@@ -364,11 +364,11 @@ int run_machine()
     } else if (sound_start() != 0) {
         startup_message("Unable to start audio emulation\n");
     } else {
-        shown_bitmap = (artwork_backdrop || artwork_overlay) ? artwork_bitmap : Machine->scrbitmap;
+        shown_bitmap = (artwork_backdrop || artwork_overlay) ? artwork_bitmap : Machine->screen_bitmap;
         dispose_regions();
 
-        bool left = (!settings_loaded && ui_show_disclaimer(Machine->scrbitmap) != 0) ||
-                    ui_show_game_warnings(Machine->scrbitmap) != 0;
+        bool left = (!settings_loaded && ui_show_disclaimer(Machine->screen_bitmap) != 0) ||
+                    ui_show_game_warnings(Machine->screen_bitmap) != 0;
         if (!left) {
             ui_init();
             if (!Machine->gamedrv->rom)

@@ -18,9 +18,9 @@ struct GameSamples;
 
 // Everything about the game being run; Machine points to the one instance.
 struct machine_record {
-    memory_region_slot memory_region[MAX_MEMORY_REGIONS];
+    memory_region_slot regions[MAX_MEMORY_REGIONS];
     gfx_element *gfx[MAX_GFX_ELEMENTS];
-    osd_bitmap *scrbitmap;
+    osd_bitmap *screen_bitmap;
     rectangle visible_area;
     std::uint32_t *pens;
     std::uint16_t *game_colortable;
@@ -33,15 +33,15 @@ struct machine_record {
     InputPort *input_ports;
     InputPort *input_ports_default;
     int orientation;          // ORIENTATION_* bits
-    gfx_element *uifont;
-    int uifontwidth, uifontheight;
-    int uixmin, uiymin, uiwidth, uiheight;
+    gfx_element *ui_font;
+    int ui_font_width, ui_font_height;
+    int ui_x, ui_y, ui_width, ui_height;   // the user-interface area on the screen bitmap
     int ui_orientation;
     rectangle absolute_visible_area;
     osd_bitmap *debug_bitmap;
+    std::uint32_t *debug_palette;
     std::uint32_t *debug_pens;
-    std::uint32_t *debug_remapped_colortable;
-    gfx_element *debugger_font;
+    gfx_element *debug_font;
 };
 
 extern machine_record *Machine;

@@ -16,6 +16,7 @@
 
 #include <allegro.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,6 +128,10 @@ static float get_float(const char *section, const char *key, const char *short_k
     }
     if (const char *arg = command_line_value(key, short_key))
         value = float(std::atof(arg));
+    // "nan" is no number either: it becomes 0 like any text that does not
+    // parse, so the ranges the callers hold the value to still apply.
+    if (std::isnan(value))
+        value = 0.0f;
     return value;
 }
 

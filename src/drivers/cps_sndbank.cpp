@@ -16,7 +16,7 @@ constexpr offs_t page_size = 0x4000;
 // otherwise null (and the switch to data is logged).
 data8_t *banked_region(offs_t &length, data8_t data)
 {
-    for (const memory_region_slot &slot : Machine->memory_region)
+    for (const memory_region_slot &slot : Machine->regions)
         if (slot.type == REGION_CPU2 && slot.base && slot.length >= banked_start + page_size) {
             length = offs_t(slot.length);
             return slot.base;

@@ -33,13 +33,13 @@ protected:
         Machine->drv = &screen_machine;
         Machine->orientation = 0;
         Machine->color_depth = 16;
-        Machine->scrbitmap = osd_alloc_bitmap(384, 256, 16);
+        Machine->screen_bitmap = osd_alloc_bitmap(384, 256, 16);
         screen_flip_x = screen_flip_y = 0;
         full_refresh_pending = 0;
     }
     void TearDown() override
     {
-        osd_free_bitmap(Machine->scrbitmap);
+        osd_free_bitmap(Machine->screen_bitmap);
         free_memory_regions();
         *Machine = saved;
         options.samples = 0;
@@ -92,11 +92,11 @@ TEST_F(Common, ScreenFlipsMoveTheVisibleArea)
 TEST_F(Common, VisibleAreaInScreenOrientation)
 {
     // Swapped and flipped in x: the screen bitmap is 256 wide and 384 high.
-    osd_free_bitmap(Machine->scrbitmap);
+    osd_free_bitmap(Machine->screen_bitmap);
     Machine->orientation = ORIENTATION_SWAP_XY | ORIENTATION_FLIP_X;
-    Machine->scrbitmap = bitmap_alloc(384, 256);
-    ASSERT_EQ(Machine->scrbitmap->width, 256);
-    ASSERT_EQ(Machine->scrbitmap->height, 384);
+    Machine->screen_bitmap = bitmap_alloc(384, 256);
+    ASSERT_EQ(Machine->screen_bitmap->width, 256);
+    ASSERT_EQ(Machine->screen_bitmap->height, 384);
     change_visible_area(0, 319, 16, 231);
     EXPECT_TRUE(same(Machine->visible_area, {0, 319, 16, 231}));
     EXPECT_TRUE(same(Machine->absolute_visible_area, {256 - 231 - 1, 256 - 16 - 1, 0, 319}));
@@ -113,7 +113,7 @@ TEST_F(Common, SnapshotTakesTheFirstFreeName)
         write_file(fs::path(snap) / present, "png");
     snapshot_no = 0;
     change_visible_area(0, 319, 16, 231);
-    save_screen_snapshot(Machine->scrbitmap);
+    save_screen_snapshot(Machine->screen_bitmap);
     EXPECT_TRUE(fs::exists(fs::path(snap) / "long0002.png"));
     EXPECT_EQ(snapshot_no, 3);
 }
@@ -128,10 +128,10 @@ TEST_F(Common, MemoryRegionsBySlotOrCode)
     EXPECT_EQ(memory_region(REGION_CPU3), nullptr);
     EXPECT_EQ(memory_region_length(REGION_CPU3), 0u);
     int slot = 0;
-    while (Machine->memory_region[slot].type != REGION_GFX2)
+    while (Machine->regions[slot].type != REGION_GFX2)
         slot++;
     EXPECT_EQ(memory_region(slot), memory_region(REGION_GFX2));
-    EXPECT_EQ(Machine->memory_region[slot].flags, ROMREGION_DISPOSE);
+    EXPECT_EQ(Machine->regions[slot].flags, ROMREGION_DISPOSE);
     release_memory_region(REGION_GFX2);
     EXPECT_EQ(memory_region(REGION_GFX2), nullptr);
     release_memory_region(REGION_GFX2);   // not found: nothing happens

@@ -232,7 +232,7 @@ TEST_F(RomLoad, MissingRequiredFileFailsAndFreesTheRegions)
                       "nodump.bin   NOT FOUND (NO GOOD DUMP KNOWN)\n"
                       "ERROR: required files are missing, the game cannot be run.\n");
     EXPECT_EQ(startup_message_printed, 1);
-    for (const memory_region_slot &slot : Machine->memory_region)
+    for (const memory_region_slot &slot : Machine->regions)
         EXPECT_EQ(slot.base, nullptr);
 }
 

@@ -41,6 +41,9 @@ protected:
 
     void use_file(const std::string &contents)
     {
+        // Allegro writes a changed file back when it lets go of it: let go
+        // first, so the new contents are not overwritten.
+        set_config_file((dir / "unused.cfg").c_str());
         std::ofstream(cfg) << contents;
         set_config_file(cfg.c_str());
     }
@@ -154,6 +157,8 @@ TEST_F(Config, NumbersAreHeldToTheirRanges)
         {{"-beam", "1.5"}, &options_record::beam, 0x18000},
         {{"-flicker", "50.0"}, &options_record::flicker, 127},
         {{"-flicker", "500"}, &options_record::flicker, 255},
+        {{"-beam", "nan"}, &options_record::beam, 0x10000},   // not a number: 0, then held
+        {{"-flicker", "-nan"}, &options_record::flicker, 0},
         {{"-depth", "15"}, &options_record::color_depth, 15},
         {{"-depth", "24"}, &options_record::color_depth, 0},
         {{"-depth", "auto"}, &options_record::color_depth, 0},
@@ -168,6 +173,11 @@ TEST_F(Config, NumbersAreHeldToTheirRanges)
     EXPECT_EQ(attenuation, -32);
     parse({"-gamma", "3"});
     EXPECT_FLOAT_EQ(gamma_correction, 2.0f);
+    use_file("[config]\ngamma = nan\n");
+    parse({});
+    EXPECT_FLOAT_EQ(gamma_correction, 0.5f);
+    parse({"-gamma", "NaN"});
+    EXPECT_FLOAT_EQ(gamma_correction, 0.5f);
     parse({"-fs", "3"});
     EXPECT_EQ(frameskip, 3);
     EXPECT_EQ(autoframeskip, 0);

@@ -20,12 +20,12 @@ protected:
     void use_region(std::size_t length)
     {
         region.assign(length, 0);
-        Machine->memory_region[1] = {region.data(), length, REGION_CPU2, 0};
+        Machine->regions[1] = {region.data(), length, REGION_CPU2, 0};
         bank_base[1] = nullptr;
         opcode_region_handler = STATIC_RAM;   // the CPU runs elsewhere: no re-base
     }
-    void SetUp() override { saved = Machine->memory_region[1]; }
-    void TearDown() override { Machine->memory_region[1] = saved; }
+    void SetUp() override { saved = Machine->regions[1]; }
+    void TearDown() override { Machine->regions[1] = saved; }
     offs_t bank_offset() const { return offs_t(bank_base[1] - region.data()); }
 };
 

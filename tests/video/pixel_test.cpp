@@ -92,7 +92,7 @@ TEST_F(PixelFunctions, CrosshairDrawsFivePixelsEachWayInsideTheClip)
     std::uint32_t colors[2] = {0, 0xabcd};
     gfx_element font{};
     font.colortable = colors;
-    Machine->uifont = &font;
+    Machine->ui_font = &font;
     set_machine(16, 0);
     auto b = make_bitmap(32, 24, 16);
     const rectangle screen{0, 31, 0, 23};
@@ -120,10 +120,10 @@ TEST_F(PixelFunctions, CrosshairDrawsFivePixelsEachWayInsideTheClip)
 
     // No font: nothing.
     fillbitmap(b.get(), 0, nullptr);
-    Machine->uifont = nullptr;
+    Machine->ui_font = nullptr;
     draw_crosshair(b.get(), 15, 10, screen);
     font.colortable = nullptr;
-    Machine->uifont = &font;
+    Machine->ui_font = &font;
     draw_crosshair(b.get(), 15, 10, screen);
     EXPECT_EQ(count(), 0);
 }

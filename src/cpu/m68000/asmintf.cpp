@@ -347,7 +347,7 @@ int memory_of(int code)
 // The length of the active CPU's region, 0 when it has none.
 std::size_t region_length()
 {
-    for (const memory_region_slot &slot : Machine->memory_region)
+    for (const memory_region_slot &slot : Machine->regions)
         if (slot.type == REGION_CPU1 + std::uint32_t(cpu_get_active())) return slot.length;
     return 0;
 }

@@ -161,7 +161,7 @@ TEST_F(RunGame, RunsFramesThenStopsInReverseOrder)
     // Everything the start built is gone again.
     EXPECT_EQ(Machine->input_ports, nullptr);
     EXPECT_EQ(Machine->input_ports_default, nullptr);
-    for (const auto &region : Machine->memory_region)
+    for (const auto &region : Machine->regions)
         EXPECT_EQ(region.base, nullptr);
 
     // The second run hands the saved NVRAM to the handler.

@@ -42,7 +42,7 @@ public:
     data8_t *region(int n, std::size_t length)
     {
         regions.emplace_back(length);
-        memory_region_slot &slot = Machine->memory_region[regions.size() - 1];
+        memory_region_slot &slot = Machine->regions[regions.size() - 1];
         slot = {regions.back().data(), length, REGION_CPU1 + std::uint32_t(n), 0};
         return regions.back().data();
     }

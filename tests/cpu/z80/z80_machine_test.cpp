@@ -54,14 +54,14 @@ protected:
         game.rom = no_roms;
         Machine->drv = &drv;
         Machine->gamedrv = &game;
-        Machine->memory_region[0] = {main_region.data(), main_region.size(), REGION_CPU1, 0};
-        Machine->memory_region[1] = {region.data(), region.size(), REGION_CPU2, 0};
+        Machine->regions[0] = {main_region.data(), main_region.size(), REGION_CPU1, 0};
+        Machine->regions[1] = {region.data(), region.size(), REGION_CPU2, 0};
     }
     void TearDown() override
     {
         memory_shutdown();
-        Machine->memory_region[0] = memory_region_slot();
-        Machine->memory_region[1] = memory_region_slot();
+        Machine->regions[0] = memory_region_slot();
+        Machine->regions[1] = memory_region_slot();
         Machine->drv = nullptr;
         Machine->gamedrv = nullptr;
         cpu_set_active(-1);
