@@ -185,19 +185,25 @@ void each_cpu_tag(Step step)
 
 // A save or a load through the file layer: tag 0, then each CPU's tag;
 // nothing happens when the file cannot be opened or the job cannot begin.
+// finish gives 0 when the job completed.
 template <typename Finish>
 void run_state_job(const char *name, int write, int (*begin)(FakeFileHandle *), void (*tag)(), Finish finish)
 {
     FakeFileHandle *file = osd_fopen(Machine->gamedrv->name, name, file_type_state, write);
     if (!file)
         return;
+    bool done = false;
     if (begin(file) == 0) {
         state_set_tag(0);
         tag();
         each_cpu_tag(tag);
-        finish();
+        done = finish() == 0;
     }
-    osd_fclose(file);
+    // A save that did not complete leaves the earlier state file as it was.
+    if (write && !done)
+        osd_fdiscard(file);
+    else
+        osd_fclose(file);
 }
 
 // Serves the pending state job, one file per one-character state name.
@@ -209,7 +215,10 @@ void serve_state_job()
     if (job == 1)
         run_state_job(name, 1, state_save_begin, state_save_tag, state_save_finish);
     else if (job == 2)
-        run_state_job(name, 0, state_load_begin, state_load_tag, state_load_finish);
+        run_state_job(name, 0, state_load_begin, state_load_tag, [] {
+            state_load_finish();
+            return 0;
+        });
 }
 
 void run_slice(int cpunum, int cycles)

@@ -128,6 +128,18 @@ bool try_game_file(FakeFileHandle *f, const char *dir, const std::string &base, 
            try_stream(f, path_of("%s.zif/%s.%s", dir, base.c_str(), ext), mode);
 }
 
+// A state file is written beside its place ("<path>.new") and renamed over
+// it when the handle is closed.
+bool try_state_for_writing(FakeFileHandle *f, const std::string &path)
+{
+    const std::string target = dos_find_path(path.c_str());
+    if (!try_stream(f, target + ".new", "wb"))
+        return false;
+    f->temp_path = dos_find_path((target + ".new").c_str());
+    f->replace_path = dos_find_path(target.c_str());
+    return true;
+}
+
 // A member of an archive that exists, read whole; with_crc gives it its CRC.
 bool try_member(FakeFileHandle *f, const std::string &archive, const char *member, bool with_crc)
 {
@@ -229,6 +241,10 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
         std::string base = set;
         if (name && *name)
             base += std::string("-") + name;
+        if (write)
+            return try_state_for_writing(f, path_of("%s/%s.sta", stadir, base.c_str())) ||
+                   try_state_for_writing(f, path_of("%s.zip/%s.sta", stadir, base.c_str())) ||
+                   try_state_for_writing(f, path_of("%s.zif/%s.sta", stadir, base.c_str()));
         return try_game_file(f, stadir, base, "sta", mode);
     }
     case file_type_artwork:
@@ -305,8 +321,24 @@ FakeFileHandle *osd_fopen(const char *game, const char *filename, int filetype, 
 
 void osd_fclose(FakeFileHandle *file)
 {
+    bool closed = true;
+    if (file->file)
+        closed = std::fclose(file->file) == 0;
+    if (!file->temp_path.empty()) {
+        if (!closed || std::rename(file->temp_path.c_str(), file->replace_path.c_str()) != 0) {
+            log_printf("Could not replace %s\n", file->replace_path.c_str());
+            std::remove(file->temp_path.c_str());
+        }
+    }
+    delete file;
+}
+
+void osd_fdiscard(FakeFileHandle *file)
+{
     if (file->file)
         std::fclose(file->file);
+    if (!file->temp_path.empty())
+        std::remove(file->temp_path.c_str());
     delete file;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 // File types: the numbers callers pass to osd_fopen.
@@ -42,6 +43,9 @@ struct FakeFileHandle {
     std::uint32_t length = 0;    // of data
     int kind = stream_file;
     std::uint32_t crc = 0;       // CRC-32 of data for ROMs and ROM or sample members; else 0
+    // A state file being written goes to temp_path, which replaces
+    // replace_path when the handle is closed (not when it is discarded).
+    std::string temp_path, replace_path;
 };
 
 // The directories of the file types (section "directory" of the
@@ -72,8 +76,13 @@ int cached_stat(const char *path, struct stat *st);
 // Opens a file of the type for reading (write 0) or writing (write 1), or
 // null. For file_type_state the file name is the state's one-character name.
 FakeFileHandle *osd_fopen(const char *game, const char *filename, int filetype, int write);
-// Closes the stream or frees the data, then the handle.
+// Closes the stream or frees the data, then the handle. A state file written
+// through the handle replaces the earlier one only now, so that a save that
+// fails half-way leaves the earlier state whole.
 void osd_fclose(FakeFileHandle *file);
+// Closes a handle whose writing failed: a state file being written is
+// removed and the earlier one kept; other handles are simply closed.
+void osd_fdiscard(FakeFileHandle *file);
 
 // For ROMs and samples: the 1-based number of the search directory holding
 // the name as a folder, a ".zip" or a ".zif", 0 when none; a null name goes

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -399,6 +401,20 @@ void set_values(int v)
     interrupt_enable[1] = std::uint8_t(v == 1 ? 0 : 1);
 }
 void schedule_save(int) { cpu_schedule_state(1, '1'); }
+
+std::string saved_state, file_before_failed_save;
+std::string state_file_contents()
+{
+    std::ifstream in(std::string(stadir) + "/fixpar-1.sta", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void read_saved_state_and_grow_registry(int)
+{
+    saved_state = state_file_contents();
+    static double huge;
+    state_register_double("huge", 0, "data", &huge, 0x10000000);   // 2 GB: more than one file write
+}
+void read_state_after_failed_save(int) { file_before_failed_save = state_file_contents(); }
 void schedule_load(int name) { cpu_schedule_state(2, name); }
 void check_values(int)
 {
@@ -424,8 +440,18 @@ TEST_F(RunLoop, SaveThenLoadBetweenSlicesRestoresRegisteredState)
     timer_set_oneshot(0.022, 0, check_values);
     timer_set_oneshot(0.023, '1', schedule_load);
     timer_set_oneshot(0.024, 0, check_values);
-    scripted_cpu::run_machine_until(0.025);
+    // A save that cannot complete (a registry too large for one file) keeps
+    // the earlier state file byte for byte.
+    timer_set_oneshot(0.025, 0, read_saved_state_and_grow_registry);
+    timer_set_oneshot(0.026, 0, schedule_save);
+    timer_set_oneshot(0.027, 0, read_state_after_failed_save);
+    scripted_cpu::run_machine_until(0.028);
     stadir = old_stadir;
+
+    EXPECT_EQ(file_before_failed_save, saved_state);
+    EXPECT_FALSE(saved_state.empty());
+    // Nothing is left beside the state file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 
     EXPECT_TRUE(std::filesystem::exists(dir + "/fixpar-1.sta"));
     ASSERT_EQ(checks.size(), 2u);
