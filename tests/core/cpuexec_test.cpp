@@ -297,6 +297,34 @@ TEST_F(RunLoop, WatchdogResetsAfterTwiceFpsFramesWithoutAWrite)
     }
 }
 
+// The frame is updated at the vblank, or at its end for a machine that
+// updates after vblank; a quit asked for there ends the run after that slice,
+// each CPU's exit called and the machine left with no CPUs.
+TEST_F(RunLoop, QuitFromTheFrameUpdateAtVblankOrAtItsEnd)
+{
+    for (bool after : {false, true}) {
+        SCOPED_TRACE(after);
+        start({cpu_slot(CPU_M68000, 1000000), cpu_slot(CPU_Z80, 1000000)});
+        drv_.vblank_duration = 2500;
+        drv_.video_attributes = after ? VIDEO_UPDATE_AFTER_VBLANK : 0;
+        frames_until_quit = 2;
+        timer_set_oneshot(1.0, 0, [](int) { scripted_cpu::stop_run(); });   // only if the quit never came
+        scripted_cpu::run_machine_until(1.0);
+        frames_until_quit = 0;
+
+        ASSERT_LT(timer_get_time(), 0.5);
+        // The second frame's update: at 2/60 - 2.5 ms inside the vblank, or at 2/60 after it.
+        EXPECT_EQ(cpu_get_vblank(), after ? 0 : 1);
+        EXPECT_EQ(cpu_get_current_frame(), after ? 2 : 1);
+        EXPECT_EQ(cpu_get_total(), 0);
+        // exit is a call on the core, made once per CPU without switching to it.
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string &c) { return c.find(" exit") != std::string::npos; }),
+                  2);
+        EXPECT_EQ(cpu_records[0].context, nullptr);
+    }
+}
+
 // Frame-timing queries at chosen times, against values worked out by hand.
 struct frame_query {
     int scanline, hpos, vblank, frame, since, left, to_interrupt, scaled;
