@@ -187,7 +187,7 @@ void drawgfx_core(osd_bitmap *dest, const gfx_element *gfx, unsigned int code, u
     if (!procs[0])
         return;   // the alpha modes on 8-bit bitmaps
 
-    const bool swap = (gfx->flags & GFX_SWAPXY) != 0;
+    const bool swap = (gfx->flags & GFX_SWAP_XY) != 0;
     const int across = swap ? gfx->height : gfx->width;
     const int down = swap ? gfx->width : gfx->height;
     rectangle area{sx, sx + across - 1, sy, sy + down - 1};
@@ -380,11 +380,13 @@ void drawgfx_front(osd_bitmap *dest, const gfx_element *gfx, unsigned int code, 
     }
 
     // An element made only of transparent pens draws nothing; one that has
-    // none of them draws opaque.
-    if (gfx->pens_used && (transparency == TRANSPARENCY_PEN || transparency == TRANSPARENCY_PENS) &&
-        (transparency == TRANSPARENCY_PENS || transparent_color < 32)) {
+    // none of them draws opaque. The single pen's mask bit comes from its
+    // low byte; pens that do not fit the 32-bit masks take no shortcut.
+    const std::uint32_t pen_byte = transparent_color & 0xff;
+    if (gfx->pens_used && (transparency == TRANSPARENCY_PENS ||
+                           (transparency == TRANSPARENCY_PEN && pen_byte < 32))) {
         const std::uint32_t hidden =
-            transparency == TRANSPARENCY_PEN ? 1u << transparent_color : transparent_color;
+            transparency == TRANSPARENCY_PEN ? 1u << pen_byte : transparent_color;
         const std::uint32_t used = gfx->pens_used[code];
         if ((used & ~hidden) == 0)
             return;
@@ -392,7 +394,7 @@ void drawgfx_front(osd_bitmap *dest, const gfx_element *gfx, unsigned int code, 
             transparency = TRANSPARENCY_NONE;
     }
 
-    const bool swap = (gfx->flags & GFX_SWAPXY) != 0;
+    const bool swap = (gfx->flags & GFX_SWAP_XY) != 0;
     rectangle oriented_clip;
     if (clip)
         oriented_clip = *clip;

@@ -56,7 +56,7 @@ void decode_gfx_code(gfx_element *gfx, unsigned int code, const std::uint8_t *sr
     const std::uint32_t *row_offset = gl->y_offset;
     if (orientation_swaps())
         std::swap(col_offset, row_offset);
-    if (gfx->flags & GFX_SWAPXY)
+    if (gfx->flags & GFX_SWAP_XY)
         std::swap(col_offset, row_offset);
 
     const bool packed = (gfx->flags & GFX_PACKED) != 0;

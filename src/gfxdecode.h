@@ -43,7 +43,7 @@ struct gfx_decode_entry {
 
 enum : int {
     GFX_PACKED = 1,   // two pixels per byte, column x even in the low nibble
-    GFX_SWAPXY = 2    // rows and columns swapped at decode
+    GFX_SWAP_XY = 2   // rows and columns swapped at decode
 };
 
 // A decoded element set. The record, its pixels and its pens_used array are
@@ -59,7 +59,7 @@ struct gfx_element {
     std::uint8_t *pixels;
     int row_stride;               // bytes from one row to the next
     int element_stride;           // bytes from one element to the next
-    int flags;                    // GFX_PACKED, GFX_SWAPXY
+    int flags;                    // GFX_PACKED, GFX_SWAP_XY
 };
 
 // Decodes a whole set from the source bytes (the first element's data, and

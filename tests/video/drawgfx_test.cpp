@@ -252,7 +252,7 @@ protected:
         if (depth == 8 && (mode == 11 || mode == 12))
             return;
         // Swapped sets and swapped machines each transpose the element once.
-        const bool transposed = ((o & ORIENTATION_SWAP_XY) != 0) != ((gfx.flags & GFX_SWAPXY) != 0);
+        const bool transposed = ((o & ORIENTATION_SWAP_XY) != 0) != ((gfx.flags & GFX_SWAP_XY) != 0);
         const int gw = transposed ? gfx.height : gfx.width;
         const int gh = transposed ? gfx.width : gfx.height;
         const bool with_pri = c.form != draw_call::plain;
@@ -331,7 +331,7 @@ TEST_F(Drawgfx, MatchesTheModelInEveryCombination)
                             const bool tall = combination % 2;
                             const int w = tall ? (packed ? 6 : 5) : 16, h = tall ? 10 : 8;
                             const int pens = packed ? 16 : 32;
-                            element_set set(w, h, (packed ? GFX_PACKED : 0) | (swap ? GFX_SWAPXY : 0),
+                            element_set set(w, h, (packed ? GFX_PACKED : 0) | (swap ? GFX_SWAP_XY : 0),
                                             pens, remapped.data() + 5, 7, rng);
                             for (int place = 0; place < 6; place++) {
                                 const int o = (combination + place) % 8;
@@ -432,6 +432,13 @@ TEST_F(Drawgfx, SpecificCases)
     // A transparent pen beyond the 32 a mask holds skips the shortcut and draws.
     drawgfx(dest.get(), &set.gfx, 1, 0, 0, 0, 0, 0, nullptr, TRANSPARENCY_PEN, 40);
     EXPECT_EQ(get_pixel(dest.get(), 3, 3), 0u);
+    // The shortcut takes the pen's low byte: 0x100 hides an element of pen 0
+    // only, though the core itself would never match it.
+    fillbitmap(dest.get(), 0x77, nullptr);
+    drawgfx(dest.get(), &set.gfx, 1, 0, 0, 0, 0, 0, nullptr, TRANSPARENCY_PEN, 0x100);
+    EXPECT_EQ(get_pixel(dest.get(), 3, 3), 0x77u);
+    drawgfx(dest.get(), &set.gfx, 0, 0, 0, 0, 0, 0, nullptr, TRANSPARENCY_PEN, 0x100);
+    EXPECT_EQ(get_pixel(dest.get(), 0, 3), 0u);
 }
 
 TEST_F(Drawgfx, OrientationPlacesAndMirrors)

@@ -165,7 +165,7 @@ TEST_F(GfxDecode, SwappedOrientationStoresTheTransposedElement)
     ASSERT_NE(own, nullptr);
     std::swap(own->width, own->height);
     own->row_stride = own->width;
-    own->flags = GFX_SWAPXY;
+    own->flags = GFX_SWAP_XY;
     decode_gfx_code(own.get(), 1, rom.data(), rom.size(), &l);
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 8; x++)
