@@ -439,17 +439,18 @@ void nop_write8(offs_t, data8_t) {}
 void nop_write16(offs_t, data16_t, data16_t) {}
 void nop_write32(offs_t, data32_t, data32_t) {}
 
-template <int N> data8_t bank_read8(offs_t offset) { return bank_base[N][offset]; }
-template <int N> void bank_write8(offs_t offset, data8_t data) { bank_base[N][offset] = data; }
+// bank_read8_<n> and bank_write8_<n>: the 8-bit functions of bank n.
+template <int N> data8_t bank_read8_(offs_t offset) { return bank_base[N][offset]; }
+template <int N> void bank_write8_(offs_t offset, data8_t data) { bank_base[N][offset] = data; }
 
 // The 8-bit functions of every bank code, 1 to 24.
 template <int... N> constexpr std::array<read8_handler, MAX_BANKS + 1> bank_reads(std::integer_sequence<int, N...>)
 {
-    return {nullptr, &bank_read8<N + 1>...};
+    return {nullptr, &bank_read8_<N + 1>...};
 }
 template <int... N> constexpr std::array<write8_handler, MAX_BANKS + 1> bank_writes(std::integer_sequence<int, N...>)
 {
-    return {nullptr, &bank_write8<N + 1>...};
+    return {nullptr, &bank_write8_<N + 1>...};
 }
 constexpr auto bank_read8_functions = bank_reads(std::make_integer_sequence<int, MAX_BANKS>());
 constexpr auto bank_write8_functions = bank_writes(std::make_integer_sequence<int, MAX_BANKS>());
