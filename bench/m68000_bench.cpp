@@ -39,14 +39,14 @@ void use_flat_memory()
 // A one-CPU board: the workload in ROM at 0, work RAM at 0xFF0000.
 const mem_read_entry board_read[] = {
     MEMORY_READ_START16,
-    {0x000000, 0x00ffff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x00ffff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry board_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x00ffff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x00ffff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_WRITE_END,
 };
 const RomModule board_rom[] = {ROM_END()};

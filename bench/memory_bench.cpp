@@ -17,14 +17,14 @@ constexpr offs_t ram_words = 0x8000;
 
 const mem_read_entry bench_read[] = {
     MEMORY_READ_START16,
-    {0x000000, 0x0fffff, STATIC_ROM},
-    {ram_start, ram_start + 2 * ram_words - 1, STATIC_RAM},
+    {0x000000, 0x0fffff, mem_rom},
+    {ram_start, ram_start + 2 * ram_words - 1, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry bench_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x0fffff, STATIC_ROM},
-    {ram_start, ram_start + 2 * ram_words - 1, STATIC_RAM},
+    {0x000000, 0x0fffff, mem_rom},
+    {ram_start, ram_start + 2 * ram_words - 1, mem_ram},
     MEMORY_WRITE_END,
 };
 const RomModule bench_rom[] = {ROM_END()};

@@ -42,8 +42,8 @@ constexpr int MAX_EXTRA_BLOCKS = 64;      // the last one stays empty: it ends t
 // One entry of a handler array: the function and the address subtracted from
 // a CPU address before it is called.
 struct handler_entry {
-    generic_handler handler;
-    offs_t start;
+    generic_handler function;
+    offs_t range_start;
 };
 using handler_array = std::array<handler_entry, HANDLER_COUNT>;
 
@@ -95,14 +95,14 @@ struct cpu_memory_record {
     data8_t *opcode_base = nullptr;
     data8_t *ram_base = nullptr;
     std::size_t ram_length = 0;     // length of the region behind ram_base
-    opbase_handler opbase_hook = nullptr;
-    address_space_record memory;
-    address_space_record port;
+    opbase_handler opcode_base_hook = nullptr;
+    address_space_record memory_space;
+    address_space_record port_space;
 };
 
 struct bank_record {
-    data8_t used;
-    data8_t cpu;                    // 255 when a map names the bank
+    data8_t in_use;
+    data8_t owner_cpu;              // 255 when a map names the bank
     offs_t sparse_start;
     offs_t read_start;
     offs_t write_start;
@@ -111,7 +111,7 @@ struct bank_record {
 struct extra_memory_block {
     offs_t start;
     offs_t end;
-    data8_t region;
+    data8_t region_code;            // cpu1 + the CPU's number
     std::unique_ptr<data8_t[]> data;
 };
 
@@ -122,9 +122,9 @@ std::array<extra_memory_block, MAX_EXTRA_BLOCKS> ext_memory;
 
 opbase_handler active_opcode_base_hook;
 int active_address_bits;            // of the active CPU's memory space
-std::size_t active_ram_length;      // of bank_base[STATIC_RAM]
+std::size_t active_ram_length;      // of bank_base[mem_ram]
 
-constexpr bool is_bank(std::uint32_t code) { return code >= STATIC_BANK1 && code <= STATIC_BANKMAX; }
+constexpr bool is_bank(std::uint32_t code) { return code >= mem_bank1 && code <= mem_bank24; }
 
 const memory_region_slot *cpu_region(int cpu)
 {
@@ -238,17 +238,17 @@ template <int W, bool BE, int AB, space_kind K, int A> data_t<A> bus_read(offs_t
     const offs_t a = address & (K == SPACE_MEMORY ? address_mask : port_address_mask);
     const data8_t code = lookup_code<g>(K == SPACE_MEMORY ? active_read_table : active_port_read_table, a);
     if constexpr (W == 1) {
-        if (code == STATIC_RAM)
-            return bank_base[STATIC_RAM][a];
-        return from_generic<read8_handler>(array[code].handler)(a - array[code].start);
+        if (code == mem_ram)
+            return bank_base[mem_ram][a];
+        return from_generic<read8_handler>(array[code].function)(a - array[code].range_start);
     } else {
-        const offs_t off = a - array[code].start;
-        if (offs_t(code) - STATIC_BANK1 < STATIC_RAM)   // banks 1-24 and RAM
+        const offs_t off = a - array[code].range_start;
+        if (offs_t(code) - mem_bank1 < mem_ram)   // banks 1-24 and RAM
             return load<A>(bank_base[code] + host_offset<W, BE, A>(off));
         const int shift = lane_shift<W, BE, A>(off);
         const data_t<W> mem_mask = data_t<W>(~(all_ones<A> << shift));
         const data_t<W> value =
-            from_generic<typename handler_types<W>::read>(array[code].handler)(off >> bytes_shift<W>, mem_mask);
+            from_generic<typename handler_types<W>::read>(array[code].function)(off >> bytes_shift<W>, mem_mask);
         return data_t<A>(value >> shift);
     }
 }
@@ -260,20 +260,20 @@ template <int W, bool BE, int AB, space_kind K, int A> void bus_write(offs_t add
     const offs_t a = address & (K == SPACE_MEMORY ? address_mask : port_address_mask);
     const data8_t code = lookup_code<g>(K == SPACE_MEMORY ? active_write_table : active_port_write_table, a);
     if constexpr (W == 1) {
-        if (code == STATIC_RAM) {
-            bank_base[STATIC_RAM][a] = data;
+        if (code == mem_ram) {
+            bank_base[mem_ram][a] = data;
             return;
         }
-        from_generic<write8_handler>(array[code].handler)(a - array[code].start, data);
+        from_generic<write8_handler>(array[code].function)(a - array[code].range_start, data);
     } else {
-        const offs_t off = a - array[code].start;
-        if (offs_t(code) - STATIC_BANK1 < STATIC_RAM) {
+        const offs_t off = a - array[code].range_start;
+        if (offs_t(code) - mem_bank1 < mem_ram) {
             store<A>(bank_base[code] + host_offset<W, BE, A>(off), data);
             return;
         }
         const int shift = lane_shift<W, BE, A>(off);
         const data_t<W> mem_mask = data_t<W>(~(all_ones<A> << shift));
-        from_generic<typename handler_types<W>::write>(array[code].handler)(
+        from_generic<typename handler_types<W>::write>(array[code].function)(
             off >> bytes_shift<W>, data_t<W>(data_t<W>(data) << shift), mem_mask);
     }
 }
@@ -292,8 +292,8 @@ template <int W, int AB> void set_opbase(offs_t pc)
     const data8_t code = lookup_code<g>(active_read_table, pc & address_mask);
     opcode_region_handler = code;
     data8_t *base;
-    if (code >= STATIC_RAM && code <= STATIC_RAMROM)
-        base = bank_base[STATIC_RAM];
+    if (code >= mem_ram && code <= mem_ramrom)
+        base = bank_base[mem_ram];
     else if (is_bank(code))
         base = bank_base[code];
     else {
@@ -301,7 +301,8 @@ template <int W, int AB> void set_opbase(offs_t pc)
         return;
     }
     // Integer arithmetic: the bases may lie outside the memory they index.
-    const std::uintptr_t arg = std::uintptr_t(base) - handlers[SPACE_MEMORY][DIR_READ][width_index(W)][code].start;
+    const std::uintptr_t arg =
+        std::uintptr_t(base) - handlers[SPACE_MEMORY][DIR_READ][width_index(W)][code].range_start;
     opcode_base = reinterpret_cast<data8_t *>(std::uintptr_t(opcode_base) - std::uintptr_t(opcode_arg_base) + arg);
     opcode_arg_base = reinterpret_cast<data8_t *>(arg);
 }
@@ -315,26 +316,26 @@ const char *space_name(space_kind kind) { return kind == SPACE_MEMORY ? "memory"
 // the region: only on buses of at most 20 address bits, and only inside it.
 bool unmapped_hits_ram(space_kind kind, offs_t at, int bytes)
 {
-    return kind == SPACE_MEMORY && active_address_bits <= 20 && bank_base[STATIC_RAM] &&
+    return kind == SPACE_MEMORY && active_address_bits <= 20 && bank_base[mem_ram] &&
            std::size_t(at) + std::size_t(bytes) <= active_ram_length;
 }
 
-template <space_kind K> data8_t unmapped_read8(offs_t offset)
+template <space_kind K> data8_t unmapped_byte_read(offs_t offset)
 {
     log_printf("cpu #%d (PC=%08X): unmapped %s byte read from %08X\n", cpu_get_active(), cpu_get_pc(),
                space_name(K), offset);
-    return unmapped_hits_ram(K, offset, 1) ? bank_base[STATIC_RAM][offset] : 0;
+    return unmapped_hits_ram(K, offset, 1) ? bank_base[mem_ram][offset] : 0;
 }
 
-template <space_kind K> void unmapped_write8(offs_t offset, data8_t data)
+template <space_kind K> void unmapped_byte_write(offs_t offset, data8_t data)
 {
     log_printf("cpu #%d (PC=%08X): unmapped %s byte write to %08X = %02X\n", cpu_get_active(), cpu_get_pc(),
                space_name(K), offset, data);
     if (unmapped_hits_ram(K, offset, 1))
-        bank_base[STATIC_RAM][offset] = data;
+        bank_base[mem_ram][offset] = data;
 }
 
-template <space_kind K, int W> data_t<W> unmapped_read(offs_t offset, data_t<W> mem_mask)
+template <space_kind K, int W> data_t<W> unmapped_wide_read(offs_t offset, data_t<W> mem_mask)
 {
     const offs_t at = offset << bytes_shift<W>;
     if constexpr (W == 2)
@@ -343,10 +344,10 @@ template <space_kind K, int W> data_t<W> unmapped_read(offs_t offset, data_t<W> 
     else
         log_printf("cpu #%d (PC=%08X): unmapped %s dword read from %08X & %08X\n", cpu_get_active(), cpu_get_pc(),
                    space_name(K), at, ~mem_mask);
-    return unmapped_hits_ram(K, at, W) ? load<W>(bank_base[STATIC_RAM] + at) : 0;
+    return unmapped_hits_ram(K, at, W) ? load<W>(bank_base[mem_ram] + at) : 0;
 }
 
-template <space_kind K, int W> void unmapped_write(offs_t offset, data_t<W> data, data_t<W> mem_mask)
+template <space_kind K, int W> void unmapped_wide_write(offs_t offset, data_t<W> data, data_t<W> mem_mask)
 {
     const offs_t at = offset << bytes_shift<W>;
     if constexpr (W == 2)
@@ -356,9 +357,34 @@ template <space_kind K, int W> void unmapped_write(offs_t offset, data_t<W> data
         log_printf("cpu #%d (PC=%08X): unmapped %s dword write to %08X = %08X & %08X\n", cpu_get_active(),
                    cpu_get_pc(), space_name(K), at, data, ~mem_mask);
     if (unmapped_hits_ram(K, at, W)) {
-        data8_t *p = bank_base[STATIC_RAM] + at;
+        data8_t *p = bank_base[mem_ram] + at;
         store<W>(p, data_t<W>((load<W>(p) & mem_mask) | (data & ~mem_mask)));
     }
+}
+
+data8_t unmapped_mem_read8(offs_t offset) { return unmapped_byte_read<SPACE_MEMORY>(offset); }
+data16_t unmapped_mem_read16(offs_t offset, data16_t mem_mask) { return unmapped_wide_read<SPACE_MEMORY, 2>(offset, mem_mask); }
+data32_t unmapped_mem_read32(offs_t offset, data32_t mem_mask) { return unmapped_wide_read<SPACE_MEMORY, 4>(offset, mem_mask); }
+void unmapped_mem_write8(offs_t offset, data8_t data) { unmapped_byte_write<SPACE_MEMORY>(offset, data); }
+void unmapped_mem_write16(offs_t offset, data16_t data, data16_t mem_mask)
+{
+    unmapped_wide_write<SPACE_MEMORY, 2>(offset, data, mem_mask);
+}
+void unmapped_mem_write32(offs_t offset, data32_t data, data32_t mem_mask)
+{
+    unmapped_wide_write<SPACE_MEMORY, 4>(offset, data, mem_mask);
+}
+data8_t unmapped_port_read8(offs_t offset) { return unmapped_byte_read<SPACE_PORT>(offset); }
+data16_t unmapped_port_read16(offs_t offset, data16_t mem_mask) { return unmapped_wide_read<SPACE_PORT, 2>(offset, mem_mask); }
+data32_t unmapped_port_read32(offs_t offset, data32_t mem_mask) { return unmapped_wide_read<SPACE_PORT, 4>(offset, mem_mask); }
+void unmapped_port_write8(offs_t offset, data8_t data) { unmapped_byte_write<SPACE_PORT>(offset, data); }
+void unmapped_port_write16(offs_t offset, data16_t data, data16_t mem_mask)
+{
+    unmapped_wide_write<SPACE_PORT, 2>(offset, data, mem_mask);
+}
+void unmapped_port_write32(offs_t offset, data32_t data, data32_t mem_mask)
+{
+    unmapped_wide_write<SPACE_PORT, 4>(offset, data, mem_mask);
 }
 
 void rom_write8(offs_t offset, data8_t data)
@@ -366,7 +392,7 @@ void rom_write8(offs_t offset, data8_t data)
     log_printf("cpu #%d (PC=%08X): byte write to ROM %08X = %02X\n", cpu_get_active(), cpu_get_pc(), offset, data);
 }
 
-template <int W> void rom_write(offs_t offset, data_t<W> data, data_t<W> mem_mask)
+template <int W> void rom_wide_write(offs_t offset, data_t<W> data, data_t<W> mem_mask)
 {
     const offs_t at = offset << bytes_shift<W>;
     if constexpr (W == 2)
@@ -377,45 +403,54 @@ template <int W> void rom_write(offs_t offset, data_t<W> data, data_t<W> mem_mas
                    data, ~mem_mask);
 }
 
+void rom_write16(offs_t offset, data16_t data, data16_t mem_mask) { rom_wide_write<2>(offset, data, mem_mask); }
+void rom_write32(offs_t offset, data32_t data, data32_t mem_mask) { rom_wide_write<4>(offset, data, mem_mask); }
+
 // The RAM byte i has its opcode copy at RAM + (opcode_base - opcode_arg_base) + i.
 data8_t *opcode_copy(offs_t at)
 {
-    return reinterpret_cast<data8_t *>(std::uintptr_t(bank_base[STATIC_RAM]) + std::uintptr_t(opcode_base) -
+    return reinterpret_cast<data8_t *>(std::uintptr_t(bank_base[mem_ram]) + std::uintptr_t(opcode_base) -
                                        std::uintptr_t(opcode_arg_base) + at);
 }
 
-data8_t ram_read8(offs_t offset) { return bank_base[STATIC_RAM][offset]; }
-void ram_write8(offs_t offset, data8_t data) { bank_base[STATIC_RAM][offset] = data; }
+data8_t ram_read8(offs_t offset) { return bank_base[mem_ram][offset]; }
+void ram_write8(offs_t offset, data8_t data) { bank_base[mem_ram][offset] = data; }
 
 void ramrom_write8(offs_t offset, data8_t data)
 {
-    bank_base[STATIC_RAM][offset] = data;
+    bank_base[mem_ram][offset] = data;
     *opcode_copy(offset) = data;
 }
 
-template <int W> void ramrom_write(offs_t offset, data_t<W> data, data_t<W> mem_mask)
+template <int W> void ramrom_wide_write(offs_t offset, data_t<W> data, data_t<W> mem_mask)
 {
     const offs_t at = offset << bytes_shift<W>;
-    for (data8_t *p : {bank_base[STATIC_RAM] + at, opcode_copy(at)})
+    for (data8_t *p : {bank_base[mem_ram] + at, opcode_copy(at)})
         store<W>(p, data_t<W>((load<W>(p) & mem_mask) | (data & ~mem_mask)));
 }
 
-data8_t nop_read8(offs_t) { return 0; }
-void nop_write8(offs_t, data8_t) {}
-template <int W> data_t<W> nop_read(offs_t, data_t<W>) { return 0; }
-template <int W> void nop_write(offs_t, data_t<W>, data_t<W>) {}
+void ramrom_write16(offs_t offset, data16_t data, data16_t mem_mask) { ramrom_wide_write<2>(offset, data, mem_mask); }
+void ramrom_write32(offs_t offset, data32_t data, data32_t mem_mask) { ramrom_wide_write<4>(offset, data, mem_mask); }
 
-template <int N> data8_t bank_read8(offs_t offset) { return bank_base[N][offset]; }
-template <int N> void bank_write8(offs_t offset, data8_t data) { bank_base[N][offset] = data; }
+data8_t nop_read8(offs_t) { return 0; }
+data16_t nop_read16(offs_t, data16_t) { return 0; }
+data32_t nop_read32(offs_t, data32_t) { return 0; }
+void nop_write8(offs_t, data8_t) {}
+void nop_write16(offs_t, data16_t, data16_t) {}
+void nop_write32(offs_t, data32_t, data32_t) {}
+
+// bank_read8_<n> and bank_write8_<n>: the 8-bit functions of bank n.
+template <int N> data8_t bank_read8_(offs_t offset) { return bank_base[N][offset]; }
+template <int N> void bank_write8_(offs_t offset, data8_t data) { bank_base[N][offset] = data; }
 
 // The 8-bit functions of every bank code, 1 to 24.
 template <int... N> constexpr std::array<read8_handler, MAX_BANKS + 1> bank_reads(std::integer_sequence<int, N...>)
 {
-    return {nullptr, &bank_read8<N + 1>...};
+    return {nullptr, &bank_read8_<N + 1>...};
 }
 template <int... N> constexpr std::array<write8_handler, MAX_BANKS + 1> bank_writes(std::integer_sequence<int, N...>)
 {
-    return {nullptr, &bank_write8<N + 1>...};
+    return {nullptr, &bank_write8_<N + 1>...};
 }
 constexpr auto bank_read8_functions = bank_reads(std::make_integer_sequence<int, MAX_BANKS>());
 constexpr auto bank_write8_functions = bank_writes(std::make_integer_sequence<int, MAX_BANKS>());
@@ -433,31 +468,32 @@ template <space_kind K> void static_handlers_fill()
     // 16- and 32-bit buses banks and RAM are served directly, but code 0 is
     // not, so the unmapped handler covers it there too.
     for (std::uint32_t code = 0; code < STATIC_COUNT; code++) {
-        r8[code].handler = to_generic(&unmapped_read8<K>);
-        w8[code].handler = to_generic(&unmapped_write8<K>);
-        r16[code].handler = to_generic(&unmapped_read<K, 2>);
-        w16[code].handler = to_generic(&unmapped_write<K, 2>);
-        r32[code].handler = to_generic(&unmapped_read<K, 4>);
-        w32[code].handler = to_generic(&unmapped_write<K, 4>);
+        constexpr bool mem = K == SPACE_MEMORY;
+        r8[code].function = to_generic(mem ? &unmapped_mem_read8 : &unmapped_port_read8);
+        w8[code].function = to_generic(mem ? &unmapped_mem_write8 : &unmapped_port_write8);
+        r16[code].function = to_generic(mem ? &unmapped_mem_read16 : &unmapped_port_read16);
+        w16[code].function = to_generic(mem ? &unmapped_mem_write16 : &unmapped_port_write16);
+        r32[code].function = to_generic(mem ? &unmapped_mem_read32 : &unmapped_port_read32);
+        w32[code].function = to_generic(mem ? &unmapped_mem_write32 : &unmapped_port_write32);
     }
-    for (std::uint32_t bank = STATIC_BANK1; bank <= STATIC_BANKMAX; bank++) {
-        r8[bank].handler = to_generic(bank_read8_functions[bank]);
-        w8[bank].handler = to_generic(bank_write8_functions[bank]);
+    for (std::uint32_t bank = mem_bank1; bank <= mem_bank24; bank++) {
+        r8[bank].function = to_generic(bank_read8_functions[bank]);
+        w8[bank].function = to_generic(bank_write8_functions[bank]);
     }
-    r8[STATIC_RAM].handler = to_generic(&ram_read8);
-    w8[STATIC_RAM].handler = to_generic(&ram_write8);
-    w8[STATIC_ROM].handler = to_generic(&rom_write8);
-    w16[STATIC_ROM].handler = to_generic(&rom_write<2>);
-    w32[STATIC_ROM].handler = to_generic(&rom_write<4>);
-    w8[STATIC_RAMROM].handler = to_generic(&ramrom_write8);
-    w16[STATIC_RAMROM].handler = to_generic(&ramrom_write<2>);
-    w32[STATIC_RAMROM].handler = to_generic(&ramrom_write<4>);
-    r8[STATIC_NOP].handler = to_generic(&nop_read8);
-    w8[STATIC_NOP].handler = to_generic(&nop_write8);
-    r16[STATIC_NOP].handler = to_generic(&nop_read<2>);
-    w16[STATIC_NOP].handler = to_generic(&nop_write<2>);
-    r32[STATIC_NOP].handler = to_generic(&nop_read<4>);
-    w32[STATIC_NOP].handler = to_generic(&nop_write<4>);
+    r8[mem_ram].function = to_generic(&ram_read8);
+    w8[mem_ram].function = to_generic(&ram_write8);
+    w8[mem_rom].function = to_generic(&rom_write8);
+    w16[mem_rom].function = to_generic(&rom_write16);
+    w32[mem_rom].function = to_generic(&rom_write32);
+    w8[mem_ramrom].function = to_generic(&ramrom_write8);
+    w16[mem_ramrom].function = to_generic(&ramrom_write16);
+    w32[mem_ramrom].function = to_generic(&ramrom_write32);
+    r8[mem_nop].function = to_generic(&nop_read8);
+    w8[mem_nop].function = to_generic(&nop_write8);
+    r16[mem_nop].function = to_generic(&nop_read16);
+    w16[mem_nop].function = to_generic(&nop_write16);
+    r32[mem_nop].function = to_generic(&nop_read32);
+    w32[mem_nop].function = to_generic(&nop_write32);
 }
 
 // The 8-bit memory functions of the static codes, kept apart from the
@@ -471,9 +507,9 @@ void static_handlers_init()
     static_handlers_fill<SPACE_PORT>();
     for (direction dir : {DIR_READ, DIR_WRITE})
         for (std::uint32_t code = 0; code < STATIC_COUNT; code++)
-            bank_functions[dir][code] = handlers[SPACE_MEMORY][dir][0][code].handler;
+            bank_functions[dir][code] = handlers[SPACE_MEMORY][dir][0][code].function;
     // Reads of ROM and RAM-ROM are RAM reads, as the memory tables install them.
-    bank_functions[DIR_READ][STATIC_ROM] = bank_functions[DIR_READ][STATIC_RAMROM] = to_generic(&ram_read8);
+    bank_functions[DIR_READ][mem_rom] = bank_functions[DIR_READ][mem_ramrom] = to_generic(&ram_read8);
 }
 
 // ---------------------------------------------------------------------------
@@ -486,6 +522,9 @@ offs_t natural_mask(int address_bits) { return address_bits >= 32 ? 0xffffffffu 
 bool subtable_create(lookup_table &t, const table_geometry &g, offs_t l1)
 {
     const std::size_t l1size = std::size_t(1) << g.l1bits, l2size = std::size_t(1) << g.l2bits;
+    // The last subtable a table can hold is still made, with a warning.
+    if (t.subtable_count == MAX_SUBTABLES - 1)
+        memory_error_print("error: ran out of memory subtables\n");
     if (t.subtable_count >= t.subtable_room) {
         const data8_t *old = t.entries.data();
         try {
@@ -529,8 +568,8 @@ bool lookup_fill_range(address_space_record &space, direction dir, offs_t start,
     if (end > limit)
         end = limit;
 
-    if (code != STATIC_INVALID && code != 29 && code != 30 && (code < STATIC_RAM || code > STATIC_RAMROM))
-        (*t.handlers)[code].start = start;
+    if (code != STATIC_INVALID && code != 29 && code != 30 && (code < mem_ram || code > mem_ramrom))
+        (*t.handlers)[code].range_start = start;
     if (is_bank(code)) {
         if (dir == DIR_READ)
             bankdata[code].read_start = start;
@@ -543,7 +582,8 @@ bool lookup_fill_range(address_space_record &space, direction dir, offs_t start,
     std::int64_t l1s = (start >> g.shift) >> g.l2bits, l1e = (end >> g.shift) >> g.l2bits;
     const offs_t l2s = (start >> g.shift) & l2max, l2e = (end >> g.shift) & l2max;
 
-    // Count the subtables first, so that a full table refuses the whole range.
+    // Count the subtables first, so that a full table refuses the whole range
+    // rather than wrap the byte that names a subtable.
     const bool head = l2s != 0, tail = l2e != l2max && !(head && l1s == l1e);
     const int needed = (head && t.entries[l1s] < SUBTABLE_BASE) + (tail && t.entries[l1e] < SUBTABLE_BASE);
     if (t.subtable_count + needed > MAX_SUBTABLES)
@@ -580,9 +620,9 @@ std::uint32_t handler_index(handler_array &array, generic_handler function, offs
 {
     for (int i = FIRST_INSTALLED; i < HANDLER_COUNT; i++) {
         handler_entry &e = array[i];
-        if (!e.handler)
+        if (!e.function)
             e = {function, start};
-        if (e.handler == function && e.start == start)
+        if (e.function == function && e.range_start == start)
             return std::uint32_t(i);
     }
     return STATIC_INVALID;
@@ -619,7 +659,7 @@ bool extra_block_covers(int cpu, offs_t start, offs_t end)
     for (const extra_memory_block &block : ext_memory) {
         if (!block.data)
             break;
-        if (block.region == REGION_CPU1 + std::uint32_t(cpu) && block.start <= start && end <= block.end)
+        if (block.region_code == REGION_CPU1 + std::uint32_t(cpu) && block.start <= start && end <= block.end)
             return true;
     }
     return false;
@@ -638,13 +678,13 @@ template <class H> bool space_install_range(address_space_record &space, directi
 {
     cpu_memory_record &cpu = cpudata[space.cpu];
     std::uint32_t code = handler.is_static() ? handler.code : STATIC_COUNT;
-    if (dir == DIR_READ && (code == STATIC_ROM || code == STATIC_RAMROM))
-        code = STATIC_RAM;
+    if (dir == DIR_READ && (code == mem_rom || code == mem_ramrom))
+        code = mem_ram;
 
     // RAM is served straight from host memory, so there must be memory behind
     // all of it: one extra block for sparse RAM, the region for region RAM.
-    const bool sparse = space.address_bits > 20 && code == STATIC_RAM && start >= cpu.ram_length;
-    const bool region_ram = !sparse && (code == STATIC_RAM || (dir == DIR_WRITE && code == STATIC_RAMROM));
+    const bool sparse = space.address_bits > 20 && code == mem_ram && start >= cpu.ram_length;
+    const bool region_ram = !sparse && (code == mem_ram || (dir == DIR_WRITE && code == mem_ramrom));
     if (end >= start && (sparse ? !extra_block_covers(space.cpu, start, end) : region_ram && end >= cpu.ram_length))
         return memory_error_print("cpu #%d: RAM at %08x-%08x has no memory behind it\n", space.cpu, start, end);
 
@@ -652,9 +692,9 @@ template <class H> bool space_install_range(address_space_record &space, directi
     // the read and the write entry of one range share it.
     if (sparse) {
         code = STATIC_INVALID;
-        for (std::uint32_t bank = STATIC_BANK1; bank <= STATIC_BANKMAX; bank++) {
+        for (std::uint32_t bank = mem_bank1; bank <= mem_bank24; bank++) {
             bank_record &b = bankdata[bank];
-            if (!b.used || (b.cpu == space.cpu && b.sparse_start == start)) {
+            if (!b.in_use || (b.owner_cpu == space.cpu && b.sparse_start == start)) {
                 b = {1, data8_t(space.cpu), start, b.read_start, b.write_start};
                 code = bank;
                 break;
@@ -691,7 +731,7 @@ bool space_record_init(address_space_record &space, int cpu, int address_bits, i
         t = lookup_table();
         t.handlers = &handlers[kind][dir][width_index(data_bits / 8)];
         try {
-            t.entries.assign(l1size, data8_t(STATIC_UNMAPPED));
+            t.entries.assign(l1size, data8_t(mem_unmapped));
         } catch (const std::bad_alloc &) {
             return memory_error_print(dir == DIR_READ ? "cpu #%d couldn't allocate read table\n"
                                                       : "cpu #%d couldn't allocate write table\n",
@@ -715,12 +755,12 @@ bool memory_records_init()
         record.opcode_base = record.ram_base;
         opcode_region_start[cpu] = opcode_region_end[cpu] = 0;
         const int data_bits = int(cpu_databus_width(cpu));
-        if (!space_record_init(record.memory, cpu, cpu_map_address_bits(cpu), data_bits, SPACE_MEMORY) ||
-            !space_record_init(record.port, cpu, 16, data_bits, SPACE_PORT))
+        if (!space_record_init(record.memory_space, cpu, cpu_map_address_bits(cpu), data_bits, SPACE_MEMORY) ||
+            !space_record_init(record.port_space, cpu, 16, data_bits, SPACE_PORT))
             return false;
         const int type = Machine->drv->cpu[cpu].cpu_type;
         if ((type & ~CPU_FLAGS_MASK) == CPU_Z80 && !(type & CPU_16BIT_PORT))
-            record.port.address_mask = 0xff;
+            record.port_space.address_mask = 0xff;
     }
     return true;
 }
@@ -817,14 +857,14 @@ bool memory_maps_check()
         b = bank_record();
     for (int cpu = 0; cpu < cpu_count; cpu++) {
         const machine_cpu &slot = Machine->drv->cpu[cpu];
-        if (!maps_check(cpu, slot.memory_read, slot.memory_write, MEMPORT_TYPE_MEM, cpudata[cpu].memory.data_bits,
+        if (!maps_check(cpu, slot.memory_read, slot.memory_write, MEMPORT_TYPE_MEM, cpudata[cpu].memory_space.data_bits,
                         memory_map_messages))
             return false;
         // A bank any map names belongs to the maps, never to sparse RAM.
         auto claim_bank = [](const auto &e) {
             if (e.handler.is_static() && is_bank(e.handler.code)) {
-                bankdata[e.handler.code].used = 1;
-                bankdata[e.handler.code].cpu = 255;
+                bankdata[e.handler.code].in_use = 1;
+                bankdata[e.handler.code].owner_cpu = 255;
             }
         };
         for_each_entry(slot.memory_read, claim_bank);
@@ -837,7 +877,7 @@ bool port_maps_check()
 {
     for (int cpu = 0; cpu < cpu_count; cpu++) {
         const machine_cpu &slot = Machine->drv->cpu[cpu];
-        if (!maps_check(cpu, slot.port_read, slot.port_write, MEMPORT_TYPE_IO, cpudata[cpu].port.data_bits,
+        if (!maps_check(cpu, slot.port_read, slot.port_write, MEMPORT_TYPE_IO, cpudata[cpu].port_space.data_bits,
                         port_map_messages))
             return false;
     }
@@ -849,15 +889,15 @@ bool port_maps_check()
 // memory_find_base have memory to point at).
 bool needs_memory(const mem_read_entry &e, bool wide)
 {
-    const bool nop = e.handler.is_static() && e.handler.code == STATIC_NOP;
-    if (e.handler.is_static() && e.handler.code >= STATIC_BANK1 && e.handler.code <= STATIC_RAMROM)
+    const bool nop = e.handler.is_static() && e.handler.code == mem_nop;
+    if (e.handler.is_static() && e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom)
         return true;
     return wide && !nop;
 }
 bool needs_memory(const mem_write_entry &e, bool wide)
 {
-    const bool nop = e.handler.is_static() && e.handler.code == STATIC_NOP;
-    if (e.base || (e.handler.is_static() && e.handler.code >= STATIC_BANK1 && e.handler.code <= STATIC_RAMROM))
+    const bool nop = e.handler.is_static() && e.handler.code == mem_nop;
+    if (e.base || (e.handler.is_static() && e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom))
         return true;
     return wide && !nop;
 }
@@ -869,7 +909,7 @@ bool extra_memory_allocate()
     int blocks = 0;
     for (int cpu = 0; cpu < cpu_count; cpu++) {
         const machine_cpu &slot = Machine->drv->cpu[cpu];
-        const bool wide = cpudata[cpu].memory.address_bits > 20;
+        const bool wide = cpudata[cpu].memory_space.address_bits > 20;
         // Walks the qualifying entries of both maps.
         auto each = [&](auto f) {
             for_each_entry(slot.memory_read, [&](const mem_read_entry &e) {
@@ -910,7 +950,7 @@ bool extra_memory_allocate()
                                           unsigned(end));
             block.start = offs_t(lowest);
             block.end = offs_t(end);
-            block.region = data8_t(REGION_CPU1 + cpu);
+            block.region_code = data8_t(REGION_CPU1 + cpu);
             blocks++;
             p = end + 1;
         }
@@ -957,7 +997,7 @@ bool memory_tables_build()
 {
     for (int cpu = 0; cpu < cpu_count; cpu++) {
         const machine_cpu &slot = Machine->drv->cpu[cpu];
-        address_space_record &space = cpudata[cpu].memory;
+        address_space_record &space = cpudata[cpu].memory_space;
         address_bits_apply(slot.memory_read, space);
         for (const mem_read_entry *e : entries_backwards(slot.memory_read, 0))
             if (!space_install_range(space, DIR_READ, e->start, e->end, e->handler))
@@ -976,7 +1016,7 @@ bool port_tables_build()
 {
     for (int cpu = 0; cpu < cpu_count; cpu++) {
         const machine_cpu &slot = Machine->drv->cpu[cpu];
-        address_space_record &space = cpudata[cpu].port;
+        address_space_record &space = cpudata[cpu].port_space;
         address_bits_apply(slot.port_read, space);
         for (const port_read_entry *e : entries_backwards(slot.port_read, 1))
             if (!port_install_range(space, DIR_READ, e->start, e->end, e->handler))
@@ -1048,7 +1088,7 @@ void state_range_register(int cpu, offs_t start, offs_t end)
     if (!base)
         return;
     const unsigned bytes = end - start + 1;
-    switch (cpudata[cpu].memory.data_bits) {
+    switch (cpudata[cpu].memory_space.data_bits) {
     case 8: state_register_u8("memory", cpu, name, static_cast<std::uint8_t *>(base), bytes); break;
     case 16: state_register_u16("memory", cpu, name, static_cast<std::uint16_t *>(base), bytes / 2); break;
     case 32: state_register_u32("memory", cpu, name, static_cast<std::uint32_t *>(base), bytes / 4); break;
@@ -1072,9 +1112,9 @@ template <class E> int state_flags_of(int cpu, const E &e, std::array<bank_state
         return other;
     }
     const std::uint32_t code = e.handler.code;
-    if (code == STATIC_RAM || code == STATIC_RAMROM)
+    if (code == mem_ram || code == mem_ramrom)
         return ram;
-    if (code == STATIC_ROM || code == STATIC_NOP)
+    if (code == mem_rom || code == mem_nop)
         return other;
     if (is_bank(code)) {
         banks[code].size = std::max(banks[code].size, unsigned(e.end - e.start + 1));
@@ -1097,10 +1137,10 @@ void memory_state_register()
         // On narrow buses the whole region counts as RAM unless a map says
         // otherwise (unmapped addresses read and write it); a CPU without a
         // region has nothing to flag.
-        if (record.memory.address_bits <= 20 && record.ram_length)
+        if (record.memory_space.address_bits <= 20 && record.ram_length)
             state_range_merge(list, 0,
                               offs_t(std::min<std::uint64_t>(record.ram_length,
-                                                             std::uint64_t(1) << record.memory.address_bits) -
+                                                             std::uint64_t(1) << record.memory_space.address_bits) -
                                      1),
                               STATE_RAM);
         for (const mem_read_entry *e : entries_backwards(slot.memory_read, 1))
@@ -1127,11 +1167,11 @@ void memory_state_register()
             i = last + 1;
         }
     }
-    for (std::uint32_t bank = STATIC_BANK1; bank <= STATIC_BANKMAX; bank++) {
+    for (std::uint32_t bank = mem_bank1; bank <= mem_bank24; bank++) {
         const bank_state &b = banks[bank];
         if (!b.size || !bank_base[bank])
             continue;
-        switch (cpudata[b.owner].memory.data_bits) {
+        switch (cpudata[b.owner].memory_space.data_bits) {
         case 8: state_register_u8("bank", int(bank), "ram", bank_base[bank], b.size); break;
         case 16: state_register_u16("bank", int(bank), "ram", reinterpret_cast<std::uint16_t *>(bank_base[bank]), b.size / 2); break;
         case 32: state_register_u32("bank", int(bank), "ram", reinterpret_cast<std::uint32_t *>(bank_base[bank]), b.size / 4); break;
@@ -1192,17 +1232,17 @@ void memory_shutdown()
 void memory_set_context(int activecpu)
 {
     cpu_memory_record &record = cpudata[activecpu];
-    opcode_region_handler = STATIC_ROM;
-    bank_base[STATIC_RAM] = opcode_arg_base = record.ram_base;
+    opcode_region_handler = mem_rom;
+    bank_base[mem_ram] = opcode_arg_base = record.ram_base;
     opcode_base = record.opcode_base;
-    active_read_table = record.memory.read.entries.data();
-    active_write_table = record.memory.write.entries.data();
-    active_port_read_table = record.port.read.entries.data();
-    active_port_write_table = record.port.write.entries.data();
-    address_mask = record.memory.address_mask;
-    port_address_mask = record.port.address_mask;
-    active_opcode_base_hook = record.opbase_hook;
-    active_address_bits = record.memory.address_bits;
+    active_read_table = record.memory_space.read.entries.data();
+    active_write_table = record.memory_space.write.entries.data();
+    active_port_read_table = record.port_space.read.entries.data();
+    active_port_write_table = record.port_space.write.entries.data();
+    address_mask = record.memory_space.address_mask;
+    port_address_mask = record.port_space.address_mask;
+    active_opcode_base_hook = record.opcode_base_hook;
+    active_address_bits = record.memory_space.address_bits;
     active_ram_length = record.ram_length;
 }
 
@@ -1212,7 +1252,7 @@ void *memory_find_base(int cpu, offs_t offset)
     for (const extra_memory_block &block : ext_memory) {
         if (!block.data)
             break;
-        if (block.region == region && block.start <= offset && offset <= block.end)
+        if (block.region_code == region && block.start <= offset && offset <= block.end)
             return block.data.get() + (offset - block.start);
     }
     data8_t *ram = cpudata[cpu].ram_base;
@@ -1228,7 +1268,7 @@ namespace {
 template <space_kind K, direction D, int W, class H>
 void *install_handler(const char *name, int cpu, offs_t start, offs_t end, const H &handler)
 {
-    address_space_record &space = K == SPACE_MEMORY ? cpudata[cpu].memory : cpudata[cpu].port;
+    address_space_record &space = K == SPACE_MEMORY ? cpudata[cpu].memory_space : cpudata[cpu].port_space;
     if (space.data_bits != 8 * W) {
         std::printf("fatal: %s called on %d-bit cpu\n", name, space.data_bits);
         std::exit(1);
@@ -1306,7 +1346,7 @@ template <direction D, class H> void bank_function_set(int bank, offs_t offset, 
     handler_entry &entry = handlers[SPACE_MEMORY][D][0][bank];
     if (!h.is_static())
         entry = {handler_function(h), start_of(std::uint32_t(bank)) - offset};
-    else if (h.code >= STATIC_RAM && h.code <= STATIC_RAMROM)
+    else if (h.code >= mem_ram && h.code <= mem_ramrom)
         entry = {bank_functions[D][h.code], 0 - offset};   // the active CPU's RAM
     else if (is_bank(h.code))
         entry = {bank_functions[D][h.code], start_of(h.code) - offset};
@@ -1327,8 +1367,8 @@ void bank_write_function_set(int bank, offs_t offset, write8_arg handler)
 
 opbase_handler opcode_base_hook_set(int cpu, opbase_handler hook)
 {
-    const opbase_handler old = cpudata[cpu].opbase_hook;
-    cpudata[cpu].opbase_hook = hook;
+    const opbase_handler old = cpudata[cpu].opcode_base_hook;
+    cpudata[cpu].opcode_base_hook = hook;
     if (cpu == cpu_get_active())
         active_opcode_base_hook = hook;
     return old;

@@ -17,17 +17,17 @@ using write32_handler = void (*)(offs_t offset, data32_t data, data32_t mem_mask
 
 // Static handler codes: values below 32 that a map may give as handler.
 enum : std::uint32_t {
-    STATIC_INVALID = 0,
-    STATIC_BANK1 = 1,   // banks 1 to 24 are codes 1 to 24
-    STATIC_BANKMAX = 24,
-    STATIC_RAM = 25,
-    STATIC_ROM = 26,
-    STATIC_RAMROM = 27,
-    STATIC_NOP = 28,
-    STATIC_UNMAPPED = 31,
+    STATIC_INVALID = 0,   // 0, 29 and 30 have no behaviour of their own
+    mem_bank1 = 1, mem_bank2, mem_bank3, mem_bank4, mem_bank5, mem_bank6, mem_bank7, mem_bank8,
+    mem_bank9, mem_bank10, mem_bank11, mem_bank12, mem_bank13, mem_bank14, mem_bank15, mem_bank16,
+    mem_bank17, mem_bank18, mem_bank19, mem_bank20, mem_bank21, mem_bank22, mem_bank23, mem_bank24,
+    mem_ram = 25,         // the active CPU's region memory
+    mem_rom = 26,         // reads as RAM; writes are logged and dropped
+    mem_ramrom = 27,      // reads as RAM; writes reach RAM and the opcode copy
+    mem_nop = 28,         // reads 0; writes are ignored
+    mem_unmapped = 31,    // what no map covers; logged
     STATIC_COUNT = 32
 };
-constexpr std::uint32_t mem_bank(int n) { return std::uint32_t(n); }
 
 // A read handler: a static code or a function of one data width.
 struct read_handler {
@@ -176,7 +176,7 @@ int memory_error_print(const char *fmt, ...) __attribute__((format(printf, 1, 2)
 // ---------------------------------------------------------------------------
 // Run-time changes of the maps.
 
-// A handler function of one width, or a static code (STATIC_RAM, a bank...).
+// A handler function of one width, or a static code (mem_ram, a bank...).
 template <class F, class H> struct handler_arg {
     H handler;
     constexpr handler_arg(F f) : handler(f) {}

@@ -31,7 +31,7 @@ data8_t *banked_region(offs_t &length, data8_t data)
 void set_bank1(data8_t *base)
 {
     bank_base[1] = base;
-    if (opcode_region_handler == STATIC_BANK1) {
+    if (opcode_region_handler == mem_bank1) {
         opcode_region_handler = 255;
         cpu_set_op_base(unsigned(cpu_get_pc_byte()));
     }

@@ -18,13 +18,13 @@ data16_t marker_r(offs_t offset, data16_t) { return data16_t(0xab00 | (offset & 
 
 const mem_read_entry board_read[] = {
     MEMORY_READ_START16,
-    {0x000000, 0x3fffff, STATIC_ROM},
+    {0x000000, 0x3fffff, mem_rom},
     {0x400000, 0x40ffff, read_handler(marker_r)},
     MEMORY_READ_END,
 };
 const mem_write_entry board_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x3fffff, STATIC_ROM},
+    {0x000000, 0x3fffff, mem_rom},
     MEMORY_WRITE_END,
 };
 

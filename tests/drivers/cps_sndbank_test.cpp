@@ -22,7 +22,7 @@ protected:
         region.assign(length, 0);
         Machine->regions[1] = {region.data(), length, REGION_CPU2, 0};
         bank_base[1] = nullptr;
-        opcode_region_handler = STATIC_RAM;   // the CPU runs elsewhere: no re-base
+        opcode_region_handler = mem_ram;   // the CPU runs elsewhere: no re-base
     }
     void SetUp() override { saved = Machine->regions[1]; }
     void TearDown() override { Machine->regions[1] = saved; }

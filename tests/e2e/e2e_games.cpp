@@ -38,14 +38,14 @@ static std::uint16_t *fixrun_ram;
 
 static const mem_read_entry fixrun_readmem[] = {
     MEMORY_READ_START16,
-    {0x000000, fixture_main_rom_size - 1, STATIC_ROM},
-    {fixture_main_ram_start, fixture_main_ram_start + fixture_main_ram_size - 1, STATIC_RAM},
+    {0x000000, fixture_main_rom_size - 1, mem_rom},
+    {fixture_main_ram_start, fixture_main_ram_start + fixture_main_ram_size - 1, mem_ram},
     MEMORY_READ_END,
 };
 static const mem_write_entry fixrun_writemem[] = {
     MEMORY_WRITE_START16,
-    {0x000000, fixture_main_rom_size - 1, STATIC_ROM},
-    {fixture_main_ram_start, fixture_main_ram_start + fixture_main_ram_size - 1, STATIC_RAM, &fixrun_ram},
+    {0x000000, fixture_main_rom_size - 1, mem_rom},
+    {fixture_main_ram_start, fixture_main_ram_start + fixture_main_ram_size - 1, mem_ram, &fixrun_ram},
     MEMORY_WRITE_END,
 };
 

@@ -339,8 +339,8 @@ int code_at(const data8_t *table, offs_t unit)
 // The host memory a code reaches: 25 for the region, the bank, or 0 for I/O.
 int memory_of(int code)
 {
-    if (code >= int(STATIC_RAM) && code <= int(STATIC_RAMROM)) return STATIC_RAM;
-    if (code >= int(STATIC_BANK1) && code <= int(STATIC_BANKMAX)) return code;
+    if (code >= int(mem_ram) && code <= int(mem_ramrom)) return mem_ram;
+    if (code >= int(mem_bank1) && code <= int(mem_bank24)) return code;
     return 0;
 }
 
@@ -382,8 +382,8 @@ bool m68k::memory_window(offs_t pc, offs_t *start, offs_t *end)
     if (!kind) return false;
     // An opcode copy (a decrypted program) covers the region only; code in
     // banks is fetched from the memory itself.
-    if (opcode_base != opcode_arg_base && kind != STATIC_RAM) return false;
-    if (kind == STATIC_RAM) {
+    if (opcode_base != opcode_arg_base && kind != mem_ram) return false;
+    if (kind == mem_ram) {
         std::size_t length = region_length();
         if (length == 0 || *start >= length) return false;
         if (*end >= length) *end = offs_t(length - 1);

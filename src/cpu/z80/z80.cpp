@@ -19,7 +19,7 @@ int memory_set_op_base(offs_t address)
 {
     cpu_setopbase_d8_a16(address);
     const int code = opcode_region_handler;
-    return code >= int(STATIC_BANK1) && code <= int(STATIC_RAMROM) ? code : -1;
+    return code >= int(mem_bank1) && code <= int(mem_ramrom) ? code : -1;
 }
 
 constexpr z80_memory_hooks memory_system_hooks = {

@@ -64,7 +64,7 @@ const machine_driver board = make_board();
 // The main CPU handed an 8-bit map: the memory system refuses it.
 const mem_read_entry narrow_readmem[] = {
     MEMORY_READ_START8,
-    {0x000000, 0x7fff, STATIC_ROM},
+    {0x000000, 0x7fff, mem_rom},
     MEMORY_READ_END,
 };
 machine_driver make_bad_map_board()

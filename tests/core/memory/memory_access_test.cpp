@@ -59,20 +59,20 @@ struct access_case {
 
 const mem_read_entry z80_read[] = {
     MEMORY_READ_START8,
-    {0x0000, 0x7fff, STATIC_ROM},
-    {0x8000, 0xbfff, mem_bank(1)},
-    {0xc000, 0xcfff, STATIC_RAM},
+    {0x0000, 0x7fff, mem_rom},
+    {0x8000, 0xbfff, mem_bank1},
+    {0xc000, 0xcfff, mem_ram},
     {0xd012, 0xd0ff, rd8},
-    {0xd100, 0xd1ff, STATIC_NOP},
+    {0xd100, 0xd1ff, mem_nop},
     MEMORY_READ_END,
 };
 const mem_write_entry z80_write[] = {
     MEMORY_WRITE_START8,
-    {0x0000, 0x7fff, STATIC_ROM},
-    {0x8000, 0xbfff, mem_bank(1)},
-    {0xc000, 0xcfff, STATIC_RAM},
+    {0x0000, 0x7fff, mem_rom},
+    {0x8000, 0xbfff, mem_bank1},
+    {0xc000, 0xcfff, mem_ram},
     {0xd012, 0xd0ff, wr8},
-    {0xd100, 0xd1ff, STATIC_NOP},
+    {0xd100, 0xd1ff, mem_nop},
     MEMORY_WRITE_END,
 };
 const port_read_entry z80_port_read[] = {
@@ -197,7 +197,7 @@ TEST_F(Z80Map, OpcodeBaseFollowsThePcAcrossRegions)
     const std::uintptr_t distance = distance_now();
 
     cpu_setopbase_d8_a16(0x0100);
-    EXPECT_EQ(opcode_region_handler, STATIC_RAM);
+    EXPECT_EQ(opcode_region_handler, mem_ram);
     EXPECT_EQ(opcode_arg_base, ram);
 
     cpu_setopbase_d8_a16(0x8123);
@@ -214,7 +214,7 @@ TEST_F(Z80Map, OpcodeBaseFollowsThePcAcrossRegions)
     EXPECT_EQ(log.take(), "cpu #0 (PC=00001234): warning - op-code execute on mapped I/O\n");
 
     cpu_setopbase_d8_a16(0xc000);
-    EXPECT_EQ(opcode_region_handler, STATIC_RAM);
+    EXPECT_EQ(opcode_region_handler, mem_ram);
     EXPECT_EQ(opcode_arg_base, ram);
     EXPECT_EQ(distance_now(), distance);
 }
@@ -223,7 +223,7 @@ TEST(Z80Unmapped, UnmappedAccessesStayInsideTheRegion)
 {
     // A region shorter than the address space: unmapped addresses beyond it
     // read 0 and drop writes instead of touching memory past its end.
-    static const mem_read_entry r[] = {MEMORY_READ_START8, {0x0000, 0x7fff, STATIC_ROM}, MEMORY_READ_END};
+    static const mem_read_entry r[] = {MEMORY_READ_START8, {0x0000, 0x7fff, mem_rom}, MEMORY_READ_END};
     static const mem_write_entry w[] = {MEMORY_WRITE_START8, MEMORY_WRITE_END};
     test_machine m;
     m.cpu(0, CPU_Z80, r, w);
@@ -247,22 +247,22 @@ int sparse_ram_size = 0;
 
 const mem_read_entry m68k_read[] = {
     MEMORY_READ_START16,
-    {0x000000, 0x07ffff, STATIC_ROM},
-    {0x0f0000, 0x0fffff, STATIC_RAM},
-    {0x200000, 0x20ffff, mem_bank(2)},
+    {0x000000, 0x07ffff, mem_rom},
+    {0x0f0000, 0x0fffff, mem_ram},
+    {0x200000, 0x20ffff, mem_bank2},
     {0x800100, 0x8001ff, rd16},
-    {0x900000, 0x90ffff, STATIC_NOP},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x900000, 0x90ffff, mem_nop},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry m68k_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x07ffff, STATIC_ROM},
-    {0x0f0000, 0x0fffff, STATIC_RAM},
-    {0x200000, 0x20ffff, mem_bank(2)},
+    {0x000000, 0x07ffff, mem_rom},
+    {0x0f0000, 0x0fffff, mem_ram},
+    {0x200000, 0x20ffff, mem_bank2},
     {0x800100, 0x8001ff, wr16},
-    {0x900000, 0x90ffff, STATIC_NOP},
-    {0xff0000, 0xffffff, STATIC_RAM, &sparse_ram, &sparse_ram_size},
+    {0x900000, 0x90ffff, mem_nop},
+    {0xff0000, 0xffffff, mem_ram, &sparse_ram, &sparse_ram_size},
     MEMORY_WRITE_END,
 };
 
@@ -390,7 +390,7 @@ TEST_F(M68000Map, OpcodeBaseMovesIntoSparseRamAndBanks)
     EXPECT_EQ(opcode_region_handler, 2);
     EXPECT_EQ(&opcode_arg_base[0x200010], bank_base[2] + 0x10);
     cpu_setopbase_d16_a24(0x000400);
-    EXPECT_EQ(opcode_region_handler, STATIC_RAM);
+    EXPECT_EQ(opcode_region_handler, mem_ram);
     EXPECT_EQ(opcode_arg_base, region);
     EXPECT_EQ(log.take(), "");
 }
@@ -400,15 +400,15 @@ TEST_F(M68000Map, OpcodeBaseMovesIntoSparseRamAndBanks)
 
 const mem_read_entry m68020_read[] = {
     MEMORY_READ_START32,
-    {0x00000000, 0x00007fff, STATIC_ROM},
-    {0x00008000, 0x0000ffff, STATIC_RAM},
+    {0x00000000, 0x00007fff, mem_rom},
+    {0x00008000, 0x0000ffff, mem_ram},
     {0x80000000, 0x800000ff, rd32},
     MEMORY_READ_END,
 };
 const mem_write_entry m68020_write[] = {
     MEMORY_WRITE_START32,
-    {0x00000000, 0x00007fff, STATIC_ROM},
-    {0x00008000, 0x0000ffff, STATIC_RAM},
+    {0x00000000, 0x00007fff, mem_rom},
+    {0x00008000, 0x0000ffff, mem_ram},
     {0x80000000, 0x800000ff, wr32},
     MEMORY_WRITE_END,
 };
@@ -480,25 +480,25 @@ TEST(M68020Map, DwordBusLanesOnRamAndHandlers)
 
 const port_read_entry port16_read[] = {
     PORT_READ_START16,
-    {0x0000, 0x00ff, STATIC_RAM},
+    {0x0000, 0x00ff, mem_ram},
     {0x0100, 0x01ff, rd16},
     MEMORY_READ_END,
 };
 const port_write_entry port16_write[] = {
     PORT_WRITE_START16,
-    {0x0000, 0x00ff, STATIC_RAM},
+    {0x0000, 0x00ff, mem_ram},
     {0x0100, 0x01ff, wr16},
     MEMORY_WRITE_END,
 };
 const port_read_entry port32_read[] = {
     PORT_READ_START32,
-    {0x0000, 0x00ff, STATIC_RAM},
+    {0x0000, 0x00ff, mem_ram},
     {0x0100, 0x01ff, rd32},
     MEMORY_READ_END,
 };
 const port_write_entry port32_write[] = {
     PORT_WRITE_START32,
-    {0x0000, 0x00ff, STATIC_RAM},
+    {0x0000, 0x00ff, mem_ram},
     {0x0100, 0x01ff, wr32},
     MEMORY_WRITE_END,
 };

@@ -26,29 +26,29 @@ void wr32(offs_t, data32_t, data32_t) {}
 
 const mem_read_entry z80_read[] = {
     MEMORY_READ_START8,
-    {0x0000, 0x3fff, STATIC_ROM},
-    {0x4000, 0x4fff, mem_bank(3)},
-    {0x8000, 0xbfff, mem_bank(1)},
-    {0xc000, 0xcfff, STATIC_RAM},
+    {0x0000, 0x3fff, mem_rom},
+    {0x4000, 0x4fff, mem_bank3},
+    {0x8000, 0xbfff, mem_bank1},
+    {0xc000, 0xcfff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry z80_write[] = {
     MEMORY_WRITE_START8,
-    {0x0000, 0x3fff, STATIC_ROM},
-    {0x4000, 0x4fff, mem_bank(3)},
-    {0xc000, 0xcfff, STATIC_RAM},
+    {0x0000, 0x3fff, mem_rom},
+    {0x4000, 0x4fff, mem_bank3},
+    {0xc000, 0xcfff, mem_ram},
     MEMORY_WRITE_END,
 };
 const mem_read_entry m68k_read[] = {
     MEMORY_READ_START16,
-    {0x000000, 0x0effff, STATIC_ROM},
-    {0x0f0000, 0x0fffff, STATIC_RAMROM},
+    {0x000000, 0x0effff, mem_rom},
+    {0x0f0000, 0x0fffff, mem_ramrom},
     MEMORY_READ_END,
 };
 const mem_write_entry m68k_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x0effff, STATIC_ROM},
-    {0x0f0000, 0x0fffff, STATIC_RAMROM},
+    {0x000000, 0x0effff, mem_rom},
+    {0x0f0000, 0x0fffff, mem_ramrom},
     MEMORY_WRITE_END,
 };
 
@@ -113,7 +113,7 @@ TEST_F(Banks, InstallersOverrideAndShareHandlerIndices)
     EXPECT_EQ(cpu_readmem_d8_a16(0xc105), 0x5a);
     EXPECT_EQ(last_offset, 5u);
     // A static code: back to RAM.
-    install_mem_read_handler(1, 0xc100, 0xc1ff, STATIC_RAM);
+    install_mem_read_handler(1, 0xc100, 0xc1ff, mem_ram);
     EXPECT_EQ(cpu_readmem_d8_a16(0xc105), z80[0xc105]);
 
     // Port installers take the port tables.
@@ -139,9 +139,9 @@ TEST_F(Banks, RamBeyondTheRegionNeedsMemoryBehindIt)
 {
     testing::internal::CaptureStdout();
     m.activate(0);
-    install_mem_write16_handler(0, 0x400000, 0x40ffff, STATIC_RAM);
+    install_mem_write16_handler(0, 0x400000, 0x40ffff, mem_ram);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cpu #0: RAM at 00400000-0040ffff has no memory behind it\n");
-    EXPECT_EQ(active_write_table[0x400000 >> 11], STATIC_UNMAPPED) << "nothing installed";
+    EXPECT_EQ(active_write_table[0x400000 >> 11], mem_unmapped) << "nothing installed";
 }
 
 TEST_F(Banks, SwitchingTheBankTheCpuRunsFrom)
@@ -168,7 +168,7 @@ TEST_F(Banks, RedirectedBankFunctions)
 {
     EXPECT_EQ(cpu_readmem_d8_a16(0x4010), z80[0x4010]);
 
-    bank_read_function_set(3, 0x100, STATIC_RAM);   // address a reads RAM a + 0x100
+    bank_read_function_set(3, 0x100, mem_ram);   // address a reads RAM a + 0x100
     EXPECT_EQ(cpu_readmem_d8_a16(0x4010), z80[0x4110]);
 
     bank_read_function_set(3, 0x10, rd8);           // a function sees a - range start + offset
@@ -178,7 +178,7 @@ TEST_F(Banks, RedirectedBankFunctions)
     static data8_t bank1[0x4000];
     bank1[0x25] = 0x77;
     bank_base[1] = bank1;
-    bank_read_function_set(3, 0x4000, mem_bank(1));  // bank 1's function, from bank 1's start - 0x4000
+    bank_read_function_set(3, 0x4000, mem_bank1);  // bank 1's function, from bank 1's start - 0x4000
     EXPECT_EQ(cpu_readmem_d8_a16(0x4025), 0x77);
     EXPECT_EQ(cpu_readmem_d8_a16(0x8025), 0x77);
 
@@ -187,15 +187,15 @@ TEST_F(Banks, RedirectedBankFunctions)
     bank_read_function_set(3, 0, 29);
     EXPECT_EQ(cpu_readmem_d8_a16(0x4001), z80[0x4001 - 0x4000]);
     EXPECT_EQ(log.take(), "cpu #1 (PC=00000000): unmapped memory byte read from 00000001\n");
-    bank_read_function_set(3, 0, STATIC_RAMROM);
+    bank_read_function_set(3, 0, mem_ramrom);
     EXPECT_EQ(cpu_readmem_d8_a16(0x4003), z80[0x4003]);
 
-    bank_write_function_set(3, 0, STATIC_ROM);       // writes to the bank now drop, logged
+    bank_write_function_set(3, 0, mem_rom);       // writes to the bank now drop, logged
     const data8_t before = bank_base[3][5];
     cpu_writemem_d8_a16(0x4005, 0x99);
     EXPECT_EQ(bank_base[3][5], before);
     EXPECT_EQ(log.take(), "cpu #1 (PC=00000000): byte write to ROM 00004005 = 99\n");
-    bank_write_function_set(3, 0x20, STATIC_RAM);
+    bank_write_function_set(3, 0x20, mem_ram);
     cpu_writemem_d8_a16(0x4005, 0x98);
     EXPECT_EQ(z80[0x4025], 0x98);
 }
@@ -235,7 +235,7 @@ TEST_F(Banks, OpcodeBaseHooksAndOpcodeRegions)
     EXPECT_EQ(opcode_base_hook_set(0, hook_sets_bases), nullptr);
     opcode_base_hook_set(1, nullptr);
     cpu_setopbase_d8_a16(0xc000);
-    EXPECT_EQ(opcode_region_handler, STATIC_RAM);
+    EXPECT_EQ(opcode_region_handler, mem_ram);
 
     memory_set_opcode_region(0, 0, 0x400000);
     EXPECT_EQ(opcode_region_start[0], 0u);

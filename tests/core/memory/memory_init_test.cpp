@@ -44,7 +44,7 @@ TEST(MemoryInit, BadMapsFailWithTheirMessages)
         {MEMPORT_MARKER, MEMPORT_DIRECTION_READ | MEMPORT_TYPE_IO | MEMPORT_WIDTH_8}, MEMORY_WRITE_END};
     static const port_read_entry port16_on_z80[] = {PORT_READ_START16, MEMORY_READ_END};
     static const mem_read_entry wrong_function[] = {MEMORY_READ_START16, {0x0, 0xff, rd8}, MEMORY_READ_END};
-    static const mem_read_entry ram_past_region[] = {MEMORY_READ_START8, {0xc000, 0xcfff, STATIC_RAM},
+    static const mem_read_entry ram_past_region[] = {MEMORY_READ_START8, {0xc000, 0xcfff, mem_ram},
                                                      MEMORY_READ_END};
 
     struct {
@@ -98,7 +98,7 @@ TEST(MemoryInit, BadMapsFailWithTheirMessages)
 TEST(MemoryInit, EmptyAndUnmarkedMapsPass)
 {
     static const mem_read_entry flags_zero[] = {MEMORY_READ_END};
-    static const mem_read_entry unmarked[] = {{0x0000, 0x00ff, STATIC_RAM}, MEMORY_READ_END};
+    static const mem_read_entry unmarked[] = {{0x0000, 0x00ff, mem_ram}, MEMORY_READ_END};
     test_machine m;
     m.cpu(0, CPU_Z80, flags_zero, nullptr);
     m.cpu(1, CPU_Z80, unmarked, empty_write8);
@@ -108,7 +108,7 @@ TEST(MemoryInit, EmptyAndUnmarkedMapsPass)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(printed, "");
     m.activate(1);
-    EXPECT_EQ(active_read_table[0x00], STATIC_RAM);
+    EXPECT_EQ(active_read_table[0x00], mem_ram);
 }
 
 TEST(MemoryInit, ACpuTypeWithoutABusFamilyEndsTheProgram)
@@ -126,7 +126,7 @@ std::vector<mem_read_entry> map_of_subtables(int n)
 {
     std::vector<mem_read_entry> map = {MEMORY_READ_START8};
     for (int i = 0; i < n; i++)
-        map.push_back({offs_t(0x1000 + 16 * i + 1), offs_t(0x1000 + 16 * i + 1), STATIC_NOP});
+        map.push_back({offs_t(0x1000 + 16 * i + 1), offs_t(0x1000 + 16 * i + 1), mem_nop});
     map.push_back(MEMORY_READ_END);
     return map;
 }
@@ -149,16 +149,19 @@ TEST(MemoryInit, TableLimitsHoldUpToTheLastAndFailBeyond)
         int type;
         std::vector<mem_read_entry> (*map)(int);
         int most;
-        const char *message;
+        const char *at_most;   // printed when the map takes the last one
+        const char *message;   // printed when it needs one more
         void (*check)();
     } cases[] = {
+        // The 64th subtable is made with a warning; a 65th fails.
         {"64 subtables", CPU_Z80, map_of_subtables, 64, "error: ran out of memory subtables\n",
+         "error: ran out of memory subtables\nerror: ran out of memory subtables\n",
          [] {
              // Maps install backwards: the first entry took the last subtable.
              EXPECT_EQ(active_read_table[0x100], 255);
              EXPECT_EQ(active_read_table[0x100 + 63], 192);
          }},
-        {"63 extra blocks and the empty one that ends them", CPU_M68000, map_of_blocks, 63,
+        {"63 extra blocks and the empty one that ends them", CPU_M68000, map_of_blocks, 63, "",
          "error: ran out of extra memory blocks\n",
          [] {
              const offs_t last = 0x100000 + 0x1000 * 62;
@@ -175,7 +178,7 @@ TEST(MemoryInit, TableLimitsHoldUpToTheLastAndFailBeyond)
             m.region(0, 0x1000);
             auto [result, printed] = init_printing(m);
             EXPECT_EQ(result, n == c.most);
-            EXPECT_EQ(printed, n == c.most ? "" : c.message);
+            EXPECT_EQ(printed, n == c.most ? c.at_most : c.message);
             if (n == c.most) {
                 m.activate(0);
                 c.check();
@@ -187,7 +190,7 @@ TEST(MemoryInit, SparseRamRunsOutOfBanksIntoADefinedState)
 {
     std::vector<mem_read_entry> read = {MEMORY_READ_START16};
     for (int i = 0; i < 25; i++)
-        read.push_back({offs_t(0x100000 + 0x10000 * i), offs_t(0x100000 + 0x10000 * i + 0x7ff), STATIC_RAM});
+        read.push_back({offs_t(0x100000 + 0x10000 * i), offs_t(0x100000 + 0x10000 * i + 0x7ff), mem_ram});
     read.push_back(MEMORY_READ_END);
     test_machine m;
     m.cpu(0, CPU_M68000, read.data(), empty_write16);
@@ -212,10 +215,10 @@ TEST(LookupTables, RangesLandInLevelOneEntriesOrSubtables)
     static const mem_read_entry read[] = {
         MEMORY_READ_START8,
         {0xd005, 0xd005, rd8},            // listed first: wins over the RAM below
-        {0xc000, 0xdfff, STATIC_RAM},     // whole 16-byte blocks: level-1 entries only
-        {0xe003, 0xe001, STATIC_NOP},     // end below start: nothing
-        {0xf008, 0xf027, STATIC_NOP},     // a partial block at each end
-        {0xfff8, 0x12345, STATIC_NOP},    // runs past the 16 address bits: clipped
+        {0xc000, 0xdfff, mem_ram},     // whole 16-byte blocks: level-1 entries only
+        {0xe003, 0xe001, mem_nop},     // end below start: nothing
+        {0xf008, 0xf027, mem_nop},     // a partial block at each end
+        {0xfff8, 0x12345, mem_nop},    // runs past the 16 address bits: clipped
         MEMORY_READ_END,
     };
     test_machine m;
@@ -226,22 +229,22 @@ TEST(LookupTables, RangesLandInLevelOneEntriesOrSubtables)
     const data8_t *t = active_read_table;
     auto sub = [&](offs_t l1) { return t + 4096 + 16 * (t[l1] - 192); };
 
-    EXPECT_EQ(t[0xc00], STATIC_RAM);
-    EXPECT_EQ(t[0xcff], STATIC_RAM);
+    EXPECT_EQ(t[0xc00], mem_ram);
+    EXPECT_EQ(t[0xcff], mem_ram);
     ASSERT_GE(t[0xd00], 192);         // the one byte took a subtable of the block
     EXPECT_GE(sub(0xd00)[5], 32);
     for (int i : {0, 4, 6, 15})
-        EXPECT_EQ(sub(0xd00)[i], STATIC_RAM) << "the rest keeps the block's code";
-    EXPECT_EQ(t[0xe00], STATIC_UNMAPPED);
+        EXPECT_EQ(sub(0xd00)[i], mem_ram) << "the rest keeps the block's code";
+    EXPECT_EQ(t[0xe00], mem_unmapped);
     ASSERT_GE(t[0xf00], 192);
     ASSERT_GE(t[0xf02], 192);
-    EXPECT_EQ(t[0xf01], STATIC_NOP);
-    EXPECT_EQ(sub(0xf00)[7], STATIC_UNMAPPED);
-    EXPECT_EQ(sub(0xf00)[8], STATIC_NOP);
-    EXPECT_EQ(sub(0xf02)[7], STATIC_NOP);
-    EXPECT_EQ(sub(0xf02)[8], STATIC_UNMAPPED);
-    EXPECT_EQ(sub(0xfff)[7], STATIC_UNMAPPED);
-    EXPECT_EQ(sub(0xfff)[15], STATIC_NOP);
+    EXPECT_EQ(t[0xf01], mem_nop);
+    EXPECT_EQ(sub(0xf00)[7], mem_unmapped);
+    EXPECT_EQ(sub(0xf00)[8], mem_nop);
+    EXPECT_EQ(sub(0xf02)[7], mem_nop);
+    EXPECT_EQ(sub(0xf02)[8], mem_unmapped);
+    EXPECT_EQ(sub(0xfff)[7], mem_unmapped);
+    EXPECT_EQ(sub(0xfff)[15], mem_nop);
 }
 
 TEST(LookupTables, HandlerIndicesAreSharedByFunctionAndStart)
@@ -275,19 +278,19 @@ TEST(LookupTables, SparseRamExtraMemoryAndBasePointers)
     static int video_size;
     static const mem_read_entry read[] = {
         MEMORY_READ_START16,
-        {0x000000, 0x0effff, STATIC_ROM},
-        {0x0f0000, 0x0fffff, STATIC_RAM},   // inside the 1 MB region: stays region RAM
-        {0x400000, 0x40ffff, mem_bank(1)},  // a bank a map names is never taken for sparse RAM
-        {0x900000, 0x9000ff, STATIC_NOP},   // a no-op needs no memory
-        {0xff0000, 0xffffff, STATIC_RAM},
+        {0x000000, 0x0effff, mem_rom},
+        {0x0f0000, 0x0fffff, mem_ram},   // inside the 1 MB region: stays region RAM
+        {0x400000, 0x40ffff, mem_bank1},  // a bank a map names is never taken for sparse RAM
+        {0x900000, 0x9000ff, mem_nop},   // a no-op needs no memory
+        {0xff0000, 0xffffff, mem_ram},
         MEMORY_READ_END,
     };
     static const mem_write_entry write[] = {
         MEMORY_WRITE_START16,
-        {0x000000, 0x0effff, STATIC_ROM, &rom_base},
-        {0x0f0000, 0x0fffff, STATIC_RAM},
-        {0x700000, 0x7007ff, STATIC_NOP, &video_base, &video_size},
-        {0xff0000, 0xffffff, STATIC_RAM},
+        {0x000000, 0x0effff, mem_rom, &rom_base},
+        {0x0f0000, 0x0fffff, mem_ram},
+        {0x700000, 0x7007ff, mem_nop, &video_base, &video_size},
+        {0xff0000, 0xffffff, mem_ram},
         MEMORY_WRITE_END,
     };
     test_machine m;
@@ -295,7 +298,7 @@ TEST(LookupTables, SparseRamExtraMemoryAndBasePointers)
     data8_t *region = m.region(0, 0x100000);
     ASSERT_EQ(m.init(), 1);
     m.activate(0);
-    EXPECT_EQ(active_read_table[0x0f0000 >> 11], STATIC_RAM);
+    EXPECT_EQ(active_read_table[0x0f0000 >> 11], mem_ram);
     EXPECT_EQ(active_read_table[0x400000 >> 11], 1);
     EXPECT_EQ(active_read_table[0xff0000 >> 11], 2);
     EXPECT_EQ(active_write_table[0xff0000 >> 11], 2) << "read and write share the sparse bank";
@@ -316,7 +319,7 @@ TEST(LookupTables, AddressBitsMarkersNarrowTheSpace)
     static const mem_read_entry read[] = {
         MEMORY_READ_START16,
         MEMPORT_SET_BITS_READ(20),
-        {0x000000, 0x0fffff, STATIC_RAM},
+        {0x000000, 0x0fffff, mem_ram},
         MEMORY_READ_END,
     };
     test_machine m;

@@ -29,24 +29,24 @@ TEST(MemoryState, Z80SavesItsRamAndUnmappedRegionButNotRom)
 {
     static const mem_read_entry read[] = {
         MEMORY_READ_START8,
-        {0x0000, 0x7fff, STATIC_ROM},
-        {0x8000, 0x9fff, mem_bank(1)},
-        {0xa000, 0xbfff, mem_bank(1)},   // a bank of several ranges: once, with the largest size
-        {0xc000, 0xcfff, STATIC_RAM},
+        {0x0000, 0x7fff, mem_rom},
+        {0x8000, 0x9fff, mem_bank1},
+        {0xa000, 0xbfff, mem_bank1},   // a bank of several ranges: once, with the largest size
+        {0xc000, 0xcfff, mem_ram},
         {0xd000, 0xdfff, rd8},
-        {0xf000, 0xf7ff, STATIC_RAM},
-        {0xf800, 0xfbff, STATIC_RAMROM},  // adjacent RAM: one item
-        {0xfc00, 0xffff, STATIC_NOP},
+        {0xf000, 0xf7ff, mem_ram},
+        {0xf800, 0xfbff, mem_ramrom},  // adjacent RAM: one item
+        {0xfc00, 0xffff, mem_nop},
         MEMORY_READ_END,
     };
     static const mem_write_entry write[] = {
         MEMORY_WRITE_START8,
-        {0x0000, 0x7fff, STATIC_ROM},
-        {0x8000, 0x8fff, mem_bank(1)},
-        {0x9000, 0xbfff, mem_bank(1)},
-        {0xc000, 0xcfff, STATIC_RAM},
+        {0x0000, 0x7fff, mem_rom},
+        {0x8000, 0x8fff, mem_bank1},
+        {0x9000, 0xbfff, mem_bank1},
+        {0xc000, 0xcfff, mem_ram},
         {0xd000, 0xdfff, wr8},
-        {0xf000, 0xffff, STATIC_RAM},
+        {0xf000, 0xffff, mem_ram},
         MEMORY_WRITE_END,
     };
     test_machine m;
@@ -65,18 +65,18 @@ TEST(MemoryState, A68000SavesOnlyWhatItsMapsGiveAsRam)
     static data16_t *video;
     static const mem_read_entry read[] = {
         MEMORY_READ_START16,
-        {0x000000, 0x07ffff, STATIC_ROM},
+        {0x000000, 0x07ffff, mem_rom},
         {0x800000, 0x8000ff, rd16},
-        {0x900000, 0x90ffff, STATIC_RAM},
-        {0xff0000, 0xffffff, STATIC_RAM},
+        {0x900000, 0x90ffff, mem_ram},
+        {0xff0000, 0xffffff, mem_ram},
         MEMORY_READ_END,
     };
     static const mem_write_entry write[] = {
         MEMORY_WRITE_START16,
-        {0x000000, 0x07ffff, STATIC_ROM},
+        {0x000000, 0x07ffff, mem_rom},
         {0x800000, 0x8000ff, wr16},
         {0x900000, 0x90ffff, wr16, &video},   // a handler with a base pointer keeps RAM behind it
-        {0xff0000, 0xffffff, STATIC_RAM},
+        {0xff0000, 0xffffff, mem_ram},
         MEMORY_WRITE_END,
     };
     test_machine m;

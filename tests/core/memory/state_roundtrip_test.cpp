@@ -12,27 +12,27 @@ namespace {
 
 const mem_read_entry main_read[] = {
     MEMORY_READ_START16,
-    {0x000000, 0x07ffff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x07ffff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry main_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x07ffff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x07ffff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_WRITE_END,
 };
 const mem_read_entry sound_read[] = {
     MEMORY_READ_START8,
-    {0x0000, 0x7fff, STATIC_ROM},
-    {0x8000, 0xbfff, mem_bank(1)},
-    {0xc000, 0xffff, STATIC_RAM},
+    {0x0000, 0x7fff, mem_rom},
+    {0x8000, 0xbfff, mem_bank1},
+    {0xc000, 0xffff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry sound_write[] = {
     MEMORY_WRITE_START8,
-    {0x0000, 0xbfff, STATIC_ROM},
-    {0xc000, 0xffff, STATIC_RAM},
+    {0x0000, 0xbfff, mem_rom},
+    {0xc000, 0xffff, mem_ram},
     MEMORY_WRITE_END,
 };
 

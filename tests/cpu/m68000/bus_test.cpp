@@ -26,14 +26,14 @@ data16_t io_r(offs_t offset, data16_t)
 const mem_read_entry board_read[] = {
     MEMORY_READ_START16,
     {0x001200, 0x0012ff, read_handler(io_r)},   // the earlier entry wins
-    {0x000000, 0x007fff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x007fff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry board_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x007fff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x007fff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_WRITE_END,
 };
 

@@ -89,14 +89,14 @@ TEST_F(M68000FixtureMachine, ProgramRunsFromRomBesideTheSoundCpu)
 int cps2_vblank() { return 2; }
 const mem_read_entry cps2_read[] = {
     MEMORY_READ_START16,
-    {0x000000, 0x3fffff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x3fffff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry cps2_write[] = {
     MEMORY_WRITE_START16,
-    {0x000000, 0x3fffff, STATIC_ROM},
-    {0xff0000, 0xffffff, STATIC_RAM},
+    {0x000000, 0x3fffff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
     MEMORY_WRITE_END,
 };
 

@@ -439,7 +439,7 @@ int split_set_op_base(offs_t a)
         return -1;
     opcode_base = op_copy;
     opcode_arg_base = arg_copy;
-    return a < 0x4000 ? STATIC_ROM : STATIC_RAM;
+    return a < 0x4000 ? mem_rom : mem_ram;
 }
 data8_t split_read(offs_t a)
 {

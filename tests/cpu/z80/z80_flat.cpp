@@ -18,7 +18,7 @@ void out(offs_t port, data8_t v) { port_out(port, v); }
 int set_op_base(offs_t)
 {
     opcode_base = opcode_arg_base = ram.data();
-    return STATIC_RAM;
+    return mem_ram;
 }
 
 }  // namespace

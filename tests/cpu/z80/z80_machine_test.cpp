@@ -18,19 +18,19 @@ namespace {
 
 const mem_read_entry sound_read[] = {
     MEMORY_READ_START8,
-    {0x0000, 0x7fff, STATIC_ROM},
-    {0x8000, 0xbfff, mem_bank(1)},
-    {0xc000, 0xcfff, STATIC_RAM},
+    {0x0000, 0x7fff, mem_rom},
+    {0x8000, 0xbfff, mem_bank1},
+    {0xc000, 0xcfff, mem_ram},
     MEMORY_READ_END,
 };
 const mem_write_entry sound_write[] = {
     MEMORY_WRITE_START8,
-    {0x0000, 0x7fff, STATIC_ROM},
-    {0xc000, 0xcfff, STATIC_RAM},
+    {0x0000, 0x7fff, mem_rom},
+    {0xc000, 0xcfff, mem_ram},
     {0xf004, 0xf004, write_handler(cps1_snd_bankswitch_w)},
     MEMORY_WRITE_END,
 };
-const mem_read_entry main_read[] = {MEMORY_READ_START16, {0x000000, 0x000fff, STATIC_ROM}, MEMORY_READ_END};
+const mem_read_entry main_read[] = {MEMORY_READ_START16, {0x000000, 0x000fff, mem_rom}, MEMORY_READ_END};
 const mem_write_entry main_write[] = {MEMORY_WRITE_START16, MEMORY_WRITE_END};
 constexpr RomModule no_roms[] = {ROM_END()};
 
