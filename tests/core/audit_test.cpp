@@ -38,19 +38,11 @@ const RomModule rom_nodump[] = {
     ROM_END(),
 };
 
-game_driver make_game(const char *name, const game_driver *parent, const RomModule *rom)
-{
-    game_driver g = driver_fixpar;
-    g.name = name;
-    g.clone_of = parent;
-    g.rom = rom;
-    return g;
-}
 
-const game_driver game_apar = make_game("apar", &root_driver, rom_apar);
-const game_driver game_aclone = make_game("aclone", &game_apar, rom_aclone);
-const game_driver game_nodump = make_game("nodump", &root_driver, rom_nodump);
-const game_driver game_norom = make_game("norom", &root_driver, nullptr);
+const game_driver game_apar = fixture_game("apar", &root_driver, rom_apar);
+const game_driver game_aclone = fixture_game("aclone", &game_apar, rom_aclone);
+const game_driver game_nodump = fixture_game("nodump", &root_driver, rom_nodump);
+const game_driver game_norom = fixture_game("norom", &root_driver, nullptr);
 const game_driver *const audit_games[] = {&game_apar, &game_aclone, &game_nodump, &game_norom, nullptr};
 enum { APAR, ACLONE, NODUMP, NOROM };
 
@@ -218,7 +210,7 @@ TEST_F(Audit, LongNamesAreCutAndLongListsFit)
     for (std::size_t i = 0; i < names.size(); i++)
         list.push_back(ROM_LOAD(names[i].c_str(), std::uint32_t(i * 0x10), 0x10, std::uint32_t(0x1000 + i)));
     list.push_back(ROM_END());
-    game_driver big = make_game("big", &root_driver, list.data());
+    game_driver big = fixture_game("big", &root_driver, list.data());
     const game_driver *const games[] = {&big, nullptr};
     GameListScope scope(games);
 

@@ -121,18 +121,10 @@ const RomModule rom_mc2[] = {
     ROM_END(),
 };
 
-game_driver merge_game(const char *name, const game_driver *parent, const RomModule *rom)
-{
-    game_driver g = driver_fixpar;
-    g.name = name;
-    g.clone_of = parent;
-    g.rom = rom;
-    return g;
-}
-const game_driver game_mpar = merge_game("mpar", &root_driver, rom_mpar);
-const game_driver game_mother = merge_game("mother", &root_driver, rom_mother);
-const game_driver game_mc1 = merge_game("mc1", &game_mpar, rom_mc1);
-const game_driver game_mc2 = merge_game("mc2", &game_mpar, rom_mc2);
+const game_driver game_mpar = fixture_game("mpar", &root_driver, rom_mpar);
+const game_driver game_mother = fixture_game("mother", &root_driver, rom_mother);
+const game_driver game_mc1 = fixture_game("mc1", &game_mpar, rom_mc1);
+const game_driver game_mc2 = fixture_game("mc2", &game_mpar, rom_mc2);
 
 TEST(FrontEnd, WrongMerges)
 {

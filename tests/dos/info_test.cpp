@@ -112,20 +112,12 @@ machine_driver rich_machine()
 }
 const machine_driver machine_rich = rich_machine();
 
-game_driver make_game(const char *name, const game_driver *parent, const RomModule *rom)
-{
-    game_driver g = driver_fixpar;
-    g.name = name;
-    g.clone_of = parent;
-    g.rom = rom;
-    return g;
-}
 
-const game_driver game_rpar = make_game("rpar", &root_driver, rom_rpar);
+const game_driver game_rpar = fixture_game("rpar", &root_driver, rom_rpar);
 
 game_driver rich_game()
 {
-    game_driver g = make_game("rich", &game_rpar, rom_rich);
+    game_driver g = fixture_game("rich", &game_rpar, rom_rich);
     g.description = "Say \"Hi\"\n(World)";
     g.year = "1992";
     g.manufacturer = "Maker\xe9";
