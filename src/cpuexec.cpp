@@ -387,30 +387,36 @@ int cpu_get_current_frame() { return current_frame; }
 
 int cpu_is_running(int cpunum) { return cpunum >= 0 && cpunum < MAX_CPU && !cpu_refuses_interrupts(cpunum); }
 
-int cpu_get_scanline() { return int(timer_elapsed(refresh_timer) * scanline_period_inv); }
+// The time since the frame began; 0 before the frame timers exist (a query
+// made before the first reset).
+static double frame_elapsed() { return refresh_timer ? timer_elapsed(refresh_timer) : 0.0; }
+
+int cpu_get_scanline() { return int(frame_elapsed() * scanline_period_inv); }
 double cpu_get_scanline_period() { return scanline_period; }
 int cpu_cycles_per_scanline() { return cycles_in(scanline_period); }
 
 int cpu_get_hpos()
 {
-    double elapsed = timer_elapsed(refresh_timer);
+    double elapsed = frame_elapsed();
     double scanline = std::trunc(elapsed * scanline_period_inv);
     return int(drv().screen_width * scanline_period_inv * (elapsed - scanline * scanline_period));
 }
 
-int cpu_cycles_since_frame() { return cycles_in(timer_elapsed(refresh_timer)); }
+int cpu_cycles_since_frame() { return cycles_in(frame_elapsed()); }
 int cpu_cycles_per_frame() { return cycles_in(refresh_period); }
-int cpu_cycles_left_in_frame() { return std::max(0, cycles_in(refresh_period - timer_elapsed(refresh_timer))); }
+int cpu_cycles_left_in_frame() { return std::max(0, cycles_in(refresh_period - frame_elapsed())); }
 
 int cpu_cycles_to_interrupt()
 {
     const cpu_run_record &rec = cpu_records[cpu_get_active()];
+    if (!rec.vblankint_timer)
+        return 0;
     return std::max(0, cycles_in(rec.vblankint_period - timer_elapsed(rec.vblankint_timer)));
 }
 
 int cpu_scale_by_frame(int value)
 {
-    int scaled = int(value * timer_elapsed(refresh_timer) * refresh_period_inv);
+    int scaled = int(value * frame_elapsed() * refresh_period_inv);
     return value >= 0 ? std::min(scaled, value) : std::max(scaled, value);
 }
 

@@ -337,6 +337,20 @@ void query_frame(int)
                cpu_scale_by_frame(1000)};
 }
 
+TEST_F(RunLoop, FrameTimingQueriesBeforeTheFirstResetAnswerZero)
+{
+    start({cpu_slot(CPU_Z80, 1000000)});
+    cpu_forget_frame_timers();
+    cpu_set_active(0);
+    query_frame(0);
+    cpu_set_active(-1);
+    EXPECT_EQ(queried.scanline, 0);
+    EXPECT_EQ(queried.hpos, 0);
+    EXPECT_EQ(queried.since, 0);
+    EXPECT_EQ(queried.to_interrupt, 0);
+    EXPECT_EQ(queried.scaled, 0);
+}
+
 TEST_F(RunLoop, FrameTimingQueriesAtChosenTimes)
 {
     struct {
