@@ -2,24 +2,15 @@
 
 #include <time.h>
 
-static std::int64_t monotonic_ns()
+// The monotonic clock in ticks of the given rate. Seconds and the remainder
+// are scaled apart so the product never overflows.
+static std::int64_t monotonic_ticks(std::int64_t per_sec)
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return std::int64_t(ts.tv_sec) * per_sec + std::int64_t(ts.tv_nsec) * per_sec / 1000000000;
 }
 
-uclock_t uclock()
-{
-    // Split seconds and the remainder so the product never overflows.
-    std::int64_t ns = monotonic_ns();
-    std::int64_t sec = ns / 1000000000, rem = ns % 1000000000;
-    return sec * UCLOCKS_PER_SEC + rem * UCLOCKS_PER_SEC / 1000000000;
-}
+uclock_t uclock() { return monotonic_ticks(UCLOCKS_PER_SEC); }
 
-long dos_clock()
-{
-    std::int64_t ns = monotonic_ns();
-    std::int64_t sec = ns / 1000000000, rem = ns % 1000000000;
-    return long(sec * DOS_CLOCKS_PER_SEC + rem * DOS_CLOCKS_PER_SEC / 1000000000);
-}
+long dos_clock() { return long(monotonic_ticks(DOS_CLOCKS_PER_SEC)); }
