@@ -89,11 +89,11 @@ static void build_joystick_list()
             add(row_name("MOUSE%d B%d", mouse, b), 0x10000u | (mouse << 4) | b,
                 CODE_OTHER);
     for (int j = 1; j <= 4; j++) {
-        static const char *const dirs[2][2] = {{"-", "+"}, {"-", "+"}};
+        static const char *const dirs[2] = {"-", "+"};
         for (int axis = 1; axis <= 2; axis++)
             for (int d = 0; d < 2; d++) {
                 input_code standard = JOYCODE(j, axis == 1 ? d : 2 + d);
-                add(row_name("J%d Stick Axis %d %s", j, axis, dirs[axis - 1][d]),
+                add(row_name("J%d Stick Axis %d %s", j, axis, dirs[d]),
                     0x20000u | (j << 8) | (axis << 4) | d, standard);
             }
         for (int b = 1; b <= 6; b++)
