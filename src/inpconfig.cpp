@@ -140,10 +140,10 @@ void read_game_file(FakeFileHandle *file, int format)
         if (acceptable_entry(stored, defaults[i]))
             live[i] = stored;
     }
-    for (int slot = 0; slot < 4; slot++)
+    for (int slot = 0; slot < COIN_COUNTERS; slot++)
         coin_count[slot] = last_coin_state[slot] = coin_lockedout[slot] = 0;
     dispensed_tickets = 0;
-    for (int slot = 0; slot < 4; slot++) {
+    for (int slot = 0; slot < COIN_COUNTERS; slot++) {
         std::uint32_t count;
         if (!read_u32(file, count))
             return;
@@ -366,7 +366,7 @@ void save_input_port_settings()
         write_port_entry(file, &defaults[i]);
     for (int i = 0; i < n; i++)
         write_port_entry(file, &live[i]);
-    for (int slot = 0; slot < 4; slot++)
+    for (int slot = 0; slot < COIN_COUNTERS; slot++)
         write_u32(file, std::uint32_t(coin_count[slot]));
     write_u32(file, std::uint32_t(dispensed_tickets));
     mixer_write_config(file);
