@@ -122,23 +122,6 @@ input_code add_code(unsigned type, unsigned oscode)
     return append_code(type, oscode);
 }
 
-// The edge rule of code_pressed_once on a code known to be in the table.
-int pressed_once(input_code code)
-{
-    int pressed = raw_pressed(code);
-    if (code >= table_size())
-        return 0;
-    unsigned &memory = code_map[code].memory;
-    if (!pressed) {
-        memory = 0;
-        return 0;
-    }
-    if (memory)
-        return 0;
-    memory = 1;
-    return pressed;
-}
-
 // A press that an edge test has not yet seen counts; one it has seen does
 // not. A release clears the memory.
 int pressed_not_remembered(input_code code)
@@ -150,6 +133,16 @@ int pressed_not_remembered(input_code code)
         code_map[code].memory = 0;
     else if (code_map[code].memory)
         return 0;
+    return pressed;
+}
+
+// The edge rule of code_pressed_once: a press not yet seen counts, and is
+// remembered until the release.
+int pressed_once(input_code code)
+{
+    int pressed = pressed_not_remembered(code);
+    if (pressed)
+        code_map[code].memory = 1;
     return pressed;
 }
 
