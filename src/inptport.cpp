@@ -341,8 +341,8 @@ std::uint16_t vblank_mask[MAX_INPUT_PORTS];
 InputPort *analog_entry[MAX_INPUT_PORTS];
 // Analog values in the port's internal units (value × 100 ÷ sensitivity).
 int analog_current[MAX_INPUT_PORTS], analog_previous[MAX_INPUT_PORTS];
-bool analog_first_update[MAX_INPUT_PORTS] = {true, true, true, true, true, true, true, true, true, true,
-                                             true, true, true, true, true, true, true, true, true, true};
+// Set once a port's analog value has been put to its default.
+bool analog_started[MAX_INPUT_PORTS];
 
 struct player_motion {
     int trackball_x, trackball_y;      // movement since the last vblank end
@@ -480,7 +480,7 @@ void analog_read_step(int port)
 
 } // namespace
 
-void input_port_reset_analog() { std::fill(std::begin(analog_first_update), std::end(analog_first_update), true); }
+void input_port_reset_analog() { std::fill(std::begin(analog_started), std::end(analog_started), false); }
 
 void update_input_ports()
 {
@@ -521,10 +521,10 @@ void update_input_ports()
                                "vblank_duration for IPT_VBLANK to work.\n");
             } else if (is_analog_kind(kind)) {
                 analog_entry[port] = e;
-                if (analog_first_update[port]) {
+                if (!analog_started[port]) {
                     unsigned sensitivity = unsigned(sensitivity_of(e + 1));
                     analog_current[port] = analog_previous[port] = int(e->default_value * 100u / sensitivity);
-                    analog_first_update[port] = false;
+                    analog_started[port] = true;
                 }
             } else if (bit < MAX_INPUT_BITS) {
                 update_digital_entry(e, bit, value);
