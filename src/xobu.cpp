@@ -141,8 +141,8 @@ int run_game(int game)
     return res ? 1 : 0;
 }
 
-// After a failed start: frees both input-port arrays and the input-code
-// table, and the regions the ROM loader may have left allocated.
+// Frees what init_machine set up: both input-port arrays, the input-code
+// table and the memory regions. Also the way back from a failed start.
 static void undo_machine_init()
 {
     free_memory_regions();
@@ -175,9 +175,7 @@ int init_machine()
         Machine->input_ports_default = input_port_allocate(ports);
         if (!Machine->input_ports_default) {
             log_printf("could not allocate Machine->input_ports_default\n");
-            input_port_free(Machine->input_ports);
-            Machine->input_ports = nullptr;
-            code_close();
+            undo_machine_init();
             return 1;
         }
     }
@@ -325,19 +323,13 @@ void vh_close()
     }
     free_gfx_element(Machine->ui_font);
     Machine->ui_font = nullptr;
-    if (Machine->debug_font) {
-        free_gfx_element(Machine->debug_font);
-        Machine->debug_font = nullptr;
-    }
+    free_gfx_element(Machine->debug_font);
+    Machine->debug_font = nullptr;
     osd_close_display();
-    if (Machine->screen_bitmap) {
-        osd_free_bitmap(Machine->screen_bitmap);
-        Machine->screen_bitmap = nullptr;
-    }
-    if (Machine->debug_bitmap) {
-        osd_free_bitmap(Machine->debug_bitmap);
-        Machine->debug_bitmap = nullptr;
-    }
+    osd_free_bitmap(Machine->screen_bitmap);
+    Machine->screen_bitmap = nullptr;
+    osd_free_bitmap(Machine->debug_bitmap);
+    Machine->debug_bitmap = nullptr;
     palette_stop();
     if (Machine->drv->video_attributes & VIDEO_BUFFERS_SPRITERAM) {
         std::free(buffered_spriteram);
@@ -414,11 +406,7 @@ int run_machine()
 void shutdown_machine()
 {
     memory_shutdown();
-    free_memory_regions();
-    input_port_free(Machine->input_ports);
-    input_port_free(Machine->input_ports_default);
-    Machine->input_ports = Machine->input_ports_default = nullptr;
-    code_close();
+    undo_machine_init();
     ui_strings_free();
     state_reset();
 }

@@ -171,12 +171,6 @@ void set_options_command_line(int argc, char **argv)
     cmd_argv = argv;
 }
 
-template <typename T>
-static T held(T value, T low, T high)
-{
-    return std::clamp(value, low, high);
-}
-
 void get_rom_sample_path(int argc, char **argv, int game_index, const char *gamedir)
 {
     set_options_command_line(argc, argv);
@@ -325,7 +319,7 @@ void parse_options(int argc, char **argv, int game_index, const char *gamedir)
     skipcolumns = get_int("config", "skipcolumns", nullptr, 0);
     float beam = get_float("config", "beam", nullptr, 1.0f);
     float flicker = get_float("config", "flicker", nullptr, 0.0f);
-    gamma_correction = held(get_float("config", "gamma", nullptr, 1.0f), 0.5f, 2.0f);
+    gamma_correction = std::clamp(get_float("config", "gamma", nullptr, 1.0f), 0.5f, 2.0f);
     std::string frameskip_text = get_string("config", "frameskip", "fs", "auto");
     options.norotate = get_bool_option("config", "norotate", nullptr, 0);
     options.ror = get_bool_option("config", "ror", nullptr, 0);
@@ -335,9 +329,9 @@ void parse_options(int argc, char **argv, int game_index, const char *gamedir)
 
     soundcard = get_int("config", "soundcard", nullptr, -1);
     options.emulated_opl = !get_bool_option("config", "ym3812opl", nullptr, 0);
-    options.samplerate = held(get_int("config", "samplerate", "sr", 44100), 5000, 50000);
+    options.samplerate = std::clamp(get_int("config", "samplerate", "sr", 44100), 5000, 50000);
     usestereo = get_bool_option("config", "stereo", nullptr, 1);
-    attenuation = held(get_int("config", "volume", nullptr, 0), -32, 0);
+    attenuation = std::clamp(get_int("config", "volume", nullptr, 0), -32, 0);
     sampleratedetect = get_bool_option("config", "sampleratedetect", nullptr, 1);
     options.resamplefilter = get_bool_option("config", "resamplefilter", nullptr, 1);
 
@@ -385,10 +379,10 @@ void parse_options(int argc, char **argv, int game_index, const char *gamedir)
     wait_interlace = get_bool_option("config", "waitinterlace", nullptr, 0);
 
     // Derived values.
-    beam = held(beam, 1.0f, 16.0f);
-    options.beam = held(int(beam * 65536.0f), 0x10000, 0x100000);
-    flicker = held(flicker, 0.0f, 100.0f);
-    options.flicker = held(int(flicker * 2.55f), 0, 255);
+    beam = std::clamp(beam, 1.0f, 16.0f);
+    options.beam = std::clamp(int(beam * 65536.0f), 0x10000, 0x100000);
+    flicker = std::clamp(flicker, 0.0f, 100.0f);
+    options.flicker = std::clamp(int(flicker * 2.55f), 0, 255);
 
     if (stricmp(frameskip_text.c_str(), "auto") == 0) {
         autoframeskip = 1;

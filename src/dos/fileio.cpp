@@ -120,12 +120,20 @@ bool try_stream(FakeFileHandle *f, const std::string &path, const char *mode)
 }
 
 // The three places of a per-game file: "<dir>/<base>.<ext>", then the same
-// file inside folders named like the directory with ".zip" and ".zif".
+// file inside folders named like the directory with ".zip" and ".zif". True
+// at the first place where attempt(path) succeeds.
+template <typename Attempt>
+bool in_game_file_places(const char *dir, const std::string &base, const char *ext, Attempt attempt)
+{
+    for (const char *folder : {"", ".zip", ".zif"})
+        if (attempt(path_of("%s%s/%s.%s", dir, folder, base.c_str(), ext)))
+            return true;
+    return false;
+}
+
 bool try_game_file(FakeFileHandle *f, const char *dir, const std::string &base, const char *ext, const char *mode)
 {
-    return try_stream(f, path_of("%s/%s.%s", dir, base.c_str(), ext), mode) ||
-           try_stream(f, path_of("%s.zip/%s.%s", dir, base.c_str(), ext), mode) ||
-           try_stream(f, path_of("%s.zif/%s.%s", dir, base.c_str(), ext), mode);
+    return in_game_file_places(dir, base, ext, [&](const std::string &path) { return try_stream(f, path, mode); });
 }
 
 // A state file is written beside its place ("<path>.new") and renamed over
@@ -242,9 +250,8 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
         if (name && *name)
             base += std::string("-") + name;
         if (write)
-            return try_state_for_writing(f, path_of("%s/%s.sta", stadir, base.c_str())) ||
-                   try_state_for_writing(f, path_of("%s.zip/%s.sta", stadir, base.c_str())) ||
-                   try_state_for_writing(f, path_of("%s.zif/%s.sta", stadir, base.c_str()));
+            return in_game_file_places(stadir, base, "sta",
+                                       [&](const std::string &path) { return try_state_for_writing(f, path); });
         return try_game_file(f, stadir, base, "sta", mode);
     }
     case file_type_artwork:

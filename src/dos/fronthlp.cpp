@@ -386,6 +386,18 @@ static bool relative_works(const game_driver *game)
     return false;
 }
 
+// A column of the game list from the flags: "No" for the missing flag, the
+// imperfect text for the imperfect flag, else "Yes".
+static const char *flag_column(std::uint32_t flags, std::uint32_t missing, std::uint32_t imperfect,
+                               const char *imperfect_text)
+{
+    if (flags & missing)
+        return "|   No  ";
+    if (flags & imperfect)
+        return imperfect_text;
+    return "|  Yes  ";
+}
+
 static void gamelist()
 {
     for (int i = 0; driver_list[i]; i++) {
@@ -401,19 +413,9 @@ static void gamelist()
             std::printf(relative_works(game) ? "| No(1) " : "|   No  ");
         else
             std::printf("|  Yes  ");
-        if (flags & GAME_WRONG_COLORS)
-            std::printf("|   No  ");
-        else if (flags & GAME_IMPERFECT_COLORS)
-            std::printf("| Close ");
-        else
-            std::printf("|  Yes  ");
-        if (flags & GAME_NO_SOUND)
-            std::printf("|   No  ");
-        else if (flags & GAME_IMPERFECT_SOUND)
-            std::printf("|Partial");
-        else
-            std::printf("|  Yes  ");
-        std::printf((flags & GAME_NO_COCKTAIL) ? "|   No  " : "|  Yes  ");
+        std::printf("%s", flag_column(flags, GAME_WRONG_COLORS, GAME_IMPERFECT_COLORS, "| Close "));
+        std::printf("%s", flag_column(flags, GAME_NO_SOUND, GAME_IMPERFECT_SOUND, "|Partial"));
+        std::printf("%s", flag_column(flags, GAME_NO_COCKTAIL, 0, nullptr));
         std::printf("| %-8s |\n", game->name);
     }
 }

@@ -38,7 +38,6 @@ const RomModule rom_nodump[] = {
     ROM_END(),
 };
 
-
 const game_driver game_apar = fixture_game("apar", &root_driver, rom_apar);
 const game_driver game_aclone = fixture_game("aclone", &game_apar, rom_aclone);
 const game_driver game_nodump = fixture_game("nodump", &root_driver, rom_nodump);

@@ -33,15 +33,10 @@ static const game_driver driver_fixslow = {
 };
 
 // fixrun's main RAM (host order: the word at 0xff0000 first); its first long
-// word is the interrupt count.
+// word is the interrupt count. The board reads as the fixture board does; its
+// write table also records where the RAM lies.
 static std::uint16_t *fixrun_ram;
 
-static const mem_read_entry fixrun_readmem[] = {
-    MEMORY_READ_START16,
-    {0x000000, fixture_main_rom_size - 1, mem_rom},
-    {fixture_main_ram_start, fixture_main_ram_start + fixture_main_ram_size - 1, mem_ram},
-    MEMORY_READ_END,
-};
 static const mem_write_entry fixrun_writemem[] = {
     MEMORY_WRITE_START16,
     {0x000000, fixture_main_rom_size - 1, mem_rom},
@@ -70,7 +65,6 @@ static void fixrun_nvram(FakeFileHandle *file, int read_or_write)
 static machine_driver make_run_machine()
 {
     machine_driver drv = fixture_machine;
-    drv.cpu[0].memory_read = fixrun_readmem;
     drv.cpu[0].memory_write = fixrun_writemem;
     drv.nvram_handler = fixrun_nvram;
     return drv;
