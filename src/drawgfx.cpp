@@ -444,7 +444,6 @@ void drawgfxzoom_front(osd_bitmap *dest, const gfx_element *gfx, unsigned int co
     zoom_block z{};
     if (!make_rule(z.rule, gfx, color, rule_mode, transparent_color, is_raw_mode(transparency)))
         return;
-    z.rule.alpha_pen = transparent_color >> 8;
     z.rule.pri_mask = pri_mask;
 
     flipx = flipx != 0;
