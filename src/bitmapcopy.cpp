@@ -87,11 +87,7 @@ copy_proc copy_proc_for(int mode)
 
 copy_proc copy_proc_for(int depth, int mode)
 {
-    switch (depth) {
-    case 8: return copy_proc_for<std::uint8_t>(mode);
-    case 15: case 16: return copy_proc_for<std::uint16_t>(mode);
-    default: return copy_proc_for<std::uint32_t>(mode);
-    }
+    return with_pixel_type(depth, [mode]<typename P>(P) { return copy_proc_for<P>(mode); });
 }
 
 // The public modes 0, 2 and 6 as the raw ones copybitmap_core takes; false
@@ -230,12 +226,6 @@ void roz_rows(const roz_block &b)
             plot(c, bitmap_line<P>(b.src, int(row))[col]);
         }
     }
-}
-
-template <typename P>
-void roz_dispatch(const roz_block &b, bool pri)
-{
-    (pri ? roz_rows<P, true> : roz_rows<P, false>)(b);
 }
 
 // ---------------------------------------------------------------------------
@@ -432,11 +422,8 @@ void copyrozbitmap(osd_bitmap *dest, const osd_bitmap *src, std::int32_t startx,
     b.pen = pen;
     b.priority = std::uint8_t(priority);
     const bool pri = priority != 0 && priority_bitmap;
-    switch (dest->depth) {
-    case 8: roz_dispatch<std::uint8_t>(b, pri); break;
-    case 15: case 16: roz_dispatch<std::uint16_t>(b, pri); break;
-    default: roz_dispatch<std::uint32_t>(b, pri); break;
-    }
+    with_pixel_type(dest->depth,
+                    [&]<typename P>(P) { (pri ? roz_rows<P, true> : roz_rows<P, false>)(b); });
 }
 
 void fillbitmap(osd_bitmap *dest, std::uint32_t pen, const rectangle *clip)
@@ -447,9 +434,5 @@ void fillbitmap(osd_bitmap *dest, std::uint32_t pen, const rectangle *clip)
         return;
     if (dirty_tracking())
         osd_mark_dirty(area.min_x, area.min_y, area.max_x, area.max_y);
-    switch (dest->depth) {
-    case 8: fill_rows<std::uint8_t>(dest, area, std::uint8_t(pen)); break;
-    case 15: case 16: fill_rows<std::uint16_t>(dest, area, std::uint16_t(pen)); break;
-    default: fill_rows<std::uint32_t>(dest, area, pen); break;
-    }
+    with_pixel_type(dest->depth, [&]<typename P>(P) { fill_rows<P>(dest, area, P(pen)); });
 }

@@ -295,11 +295,7 @@ constexpr std::array<zoom_proc, RULE_MODES * 4> zoom_table = make_zoom_table<P>(
 zoom_proc zoom_proc_for(int depth, int mode, bool packed, bool pri)
 {
     const int i = mode * 4 + (packed ? 2 : 0) + (pri ? 1 : 0);
-    switch (depth) {
-    case 8: return zoom_table<std::uint8_t>[i];
-    case 15: case 16: return zoom_table<std::uint16_t>[i];
-    default: return zoom_table<std::uint32_t>[i];
-    }
+    return with_pixel_type(depth, [i]<typename P>(P) { return zoom_table<P>[i]; });
 }
 
 // ---------------------------------------------------------------------------
@@ -444,7 +440,6 @@ void drawgfxzoom_front(osd_bitmap *dest, const gfx_element *gfx, unsigned int co
     zoom_block z{};
     if (!make_rule(z.rule, gfx, color, rule_mode, transparent_color, is_raw_mode(transparency)))
         return;
-    z.rule.alpha_pen = transparent_color >> 8;
     z.rule.pri_mask = pri_mask;
 
     flipx = flipx != 0;
@@ -574,20 +569,10 @@ void scanline_front(osd_bitmap *bitmap, int x, int y, int length, const S *src,
                     int pri)
 {
     const bool p = with_pri && priority_bitmap;
-    switch (bitmap->depth) {
-    case 8:
-        (p ? scanline<std::uint8_t, S, true> : scanline<std::uint8_t, S, false>)(
-            bitmap, x, y, length, src, pens, transparent, orientation, pri);
-        break;
-    case 15: case 16:
-        (p ? scanline<std::uint16_t, S, true> : scanline<std::uint16_t, S, false>)(
-            bitmap, x, y, length, src, pens, transparent, orientation, pri);
-        break;
-    default:
-        (p ? scanline<std::uint32_t, S, true> : scanline<std::uint32_t, S, false>)(
-            bitmap, x, y, length, src, pens, transparent, orientation, pri);
-        break;
-    }
+    with_pixel_type(bitmap->depth, [&]<typename P>(P) {
+        (p ? scanline<P, S, true> : scanline<P, S, false>)(bitmap, x, y, length, src, pens,
+                                                           transparent, orientation, pri);
+    });
 }
 
 } // namespace

@@ -56,6 +56,17 @@ inline bool dirty_tracking()
     return Machine->drv && (Machine->drv->video_attributes & VIDEO_SUPPORTS_DIRTY);
 }
 
+// f(P{}) with P the pixel type of a bitmap depth: 8-bit, 15/16-bit, else 32-bit.
+template <typename F>
+inline decltype(auto) with_pixel_type(int depth, F &&f)
+{
+    switch (depth) {
+    case 8: return f(std::uint8_t{});
+    case 15: case 16: return f(std::uint16_t{});
+    default: return f(std::uint32_t{});
+    }
+}
+
 // Distance in pixels from one line of a bitmap to the next.
 template <typename P>
 inline std::ptrdiff_t line_pitch(const osd_bitmap *b)

@@ -2,6 +2,7 @@
 
 #include "dos/video.h"
 #include "drawgfx.h"
+#include "drawrules.h"
 #include "orientation.h"
 #include "xobu.h"
 
@@ -69,35 +70,35 @@ void mark_dirty_o(int min_x, int min_y, int max_x, int max_y)
     osd_mark_dirty(r.min_x, r.min_y, r.max_x, r.max_y);
 }
 
-template <int... O>
-constexpr auto orientation_row(auto make, std::integer_sequence<int, O...>)
+// One table row: make.template operator()<O>() for the orientations 0-7.
+constexpr auto orientation_row(auto make)
 {
-    return std::array<pixel_function, 8>{pixel_function(make.template operator()<O>())...};
+    return [&]<int... O>(std::integer_sequence<int, O...>) {
+        return std::array<pixel_function, 8>{pixel_function(make.template operator()<O>())...};
+    }(std::make_integer_sequence<int, 8>{});
 }
 
 template <typename P, bool Dirty>
 constexpr auto plot_pixels()
 {
-    return orientation_row([]<int O>() { return plot_pixel_o<P, Dirty, O>; },
-                    std::make_integer_sequence<int, 8>{});
+    return orientation_row([]<int O>() { return plot_pixel_o<P, Dirty, O>; });
 }
 
 template <typename P>
 constexpr auto read_pixels()
 {
-    return orientation_row([]<int O>() { return read_pixel_o<P, O>; }, std::make_integer_sequence<int, 8>{});
+    return orientation_row([]<int O>() { return read_pixel_o<P, O>; });
 }
 
 template <typename P, bool Dirty>
 constexpr auto plot_boxes()
 {
-    return orientation_row([]<int O>() { return plot_box_o<P, Dirty, O>; },
-                    std::make_integer_sequence<int, 8>{});
+    return orientation_row([]<int O>() { return plot_box_o<P, Dirty, O>; });
 }
 
 constexpr auto mark_dirties()
 {
-    return orientation_row([]<int O>() { return mark_dirty_o<O>; }, std::make_integer_sequence<int, 8>{});
+    return orientation_row([]<int O>() { return mark_dirty_o<O>; });
 }
 
 } // namespace
@@ -113,11 +114,10 @@ const std::array<std::array<pixel_function, 8>, PIXEL_ROWS> pixel_function_table
     plot_boxes<std::uint32_t, true>(),   mark_dirties(),
 };
 
-
 void set_pixel_functions()
 {
     const int o = Machine->orientation & ORIENTATION_MASK;
-    const bool dirty = Machine->drv && (Machine->drv->video_attributes & VIDEO_SUPPORTS_DIRTY);
+    const bool dirty = draw_rules::dirty_tracking();
     int plot_row = PIXEL_ROW_PLOT32, read_row = PIXEL_ROW_READ32, box_row = PIXEL_ROW_BOX32;
     if (Machine->color_depth == 8) {
         plot_row = PIXEL_ROW_PLOT8;
