@@ -1,11 +1,11 @@
 // The sound Z80's bank switches of the CPS1 and QSound boards.
 #include "drivers/cps_sndbank.h"
 
+#include "common.h"
 #include "cpuintrf.h"
 #include "dos/log.h"
 #include "memory.h"
 #include "romload.h"
-#include "xobu.h"
 
 namespace {
 
@@ -16,11 +16,10 @@ constexpr offs_t page_size = 0x4000;
 // otherwise null (and the switch to data is logged).
 data8_t *banked_region(offs_t &length, data8_t data)
 {
-    for (const memory_region_slot &slot : Machine->regions)
-        if (slot.type == REGION_CPU2 && slot.base && slot.length >= banked_start + page_size) {
-            length = offs_t(slot.length);
-            return slot.base;
-        }
+    data8_t *base = memory_region(REGION_CPU2);
+    length = offs_t(memory_region_length(REGION_CPU2));
+    if (base && length >= banked_start + page_size)
+        return base;
     log_printf("cpu #%d (PC=%08X): sound bank %02X selected without banked memory\n",
                cpu_get_active(), cpu_get_pc(), data);
     return nullptr;

@@ -312,8 +312,8 @@ namespace {
 unsigned reg_of(const state &s, int regnum)
 {
     switch (regnum) {
-    case Z80_PC: return s.pc.w;
-    case Z80_SP: return s.sp.w;
+    case REG_PC: case Z80_PC: return s.pc.w;
+    case REG_SP: case Z80_SP: return s.sp.w;
     case Z80_AF: return s.af.w;
     case Z80_BC: return s.bc.w;
     case Z80_DE: return s.de.w;
@@ -350,10 +350,6 @@ unsigned z80_get_reg(int regnum)
         const unsigned a = Z80.sp.w + 2u * unsigned(REG_SP_CONTENTS - regnum);
         return a < 0xffff ? rm16(a) : 0;
     }
-    if (regnum == REG_PC)
-        return Z80.pc.w;
-    if (regnum == REG_SP)
-        return Z80.sp.w;
     return reg_of(Z80, regnum);
 }
 

@@ -168,9 +168,10 @@ void decoder::main_op(data8_t op)
             if (q == 0) {
                 put("POP %s", rp2(p));
             } else {
-                static const char *const names[4] = {"RET", "EXX", nullptr, nullptr};
-                if (p < 2)
-                    put("%s", names[p]);
+                if (p == 0)
+                    put("RET");
+                else if (p == 1)
+                    put("EXX");
                 else if (p == 2)
                     put("JP (%s)", hl());
                 else
@@ -312,12 +313,9 @@ unsigned z80_disassemble(char *buffer, unsigned pc, const data8_t *bytes)
         op = d.next();
     }
     if (op == 0xcb) {
-        if (d.idx) {
+        if (d.idx)
             d.mem();   // the displacement comes before the opcode
-            d.cb_op(d.next());
-        } else {
-            d.cb_op(d.next());
-        }
+        d.cb_op(d.next());
     } else if (op == 0xed) {
         d.ed_op(d.next());
     } else {

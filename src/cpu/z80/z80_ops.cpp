@@ -430,6 +430,19 @@ inline void ret()
 
 inline void take_extra(int op) { z80_ICount -= cc[Z80_TABLE_ex][op]; }
 
+// LD (a),A (Q = 0) or LD A,(a) (Q = 1), with what each leaves in WZ.
+template <int Q>
+inline void ld_a_mem(std::uint16_t a)
+{
+    if constexpr (Q == 0) {
+        wm(a, A);
+        Z80.wz.w = std::uint16_t(((a + 1) & 0xff) | (A << 8));
+    } else {
+        A = rm(a);
+        Z80.wz.w = std::uint16_t(a + 1);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Prefix entries (defined after the tables).
 
@@ -477,14 +490,7 @@ void op()
                 add16(HLX, rp<p, X>().w);
         } else if constexpr (z == 2) {
             if constexpr (p <= 1) {   // LD (BC),A / LD (DE),A / LD A,(BC) / LD A,(DE)
-                const std::uint16_t a = rp<p, X>().w;
-                if constexpr (q == 0) {
-                    wm(a, A);
-                    Z80.wz.w = std::uint16_t(((a + 1) & 0xff) | (A << 8));
-                } else {
-                    A = rm(a);
-                    Z80.wz.w = std::uint16_t(a + 1);
-                }
+                ld_a_mem<q>(rp<p, X>().w);
             } else {
                 const std::uint16_t a = arg16();
                 if constexpr (p == 2 && q == 0) {
@@ -493,12 +499,8 @@ void op()
                 } else if constexpr (p == 2) {
                     HLX.w = rm16(a);
                     Z80.wz.w = std::uint16_t(a + 1);
-                } else if constexpr (q == 0) {
-                    wm(a, A);
-                    Z80.wz.w = std::uint16_t(((a + 1) & 0xff) | (A << 8));
                 } else {
-                    A = rm(a);
-                    Z80.wz.w = std::uint16_t(a + 1);
+                    ld_a_mem<q>(a);
                 }
             }
         } else if constexpr (z == 3) {

@@ -71,7 +71,9 @@ void case_out(offs_t port, data8_t data)
     port_writes.push_back({port & 0xffff, data});
 }
 
-bool read_gz(const fs::path &path, std::string &text)
+// Reads a case file; zlib passes a file that is not gzip-compressed through
+// as it is.
+bool read_file(const fs::path &path, std::string &text)
 {
     gzFile f = gzopen(path.c_str(), "rb");
     if (!f)
@@ -112,6 +114,7 @@ void load_state(const json &init)
 // Runs one case; returns the text of its first difference, or empty.
 std::string run_case(const json &t)
 {
+    const char *name = t["name"].get_ref<const std::string &>().c_str();
     port_reads.clear();
     port_writes_expected.clear();
     port_writes.clear();
@@ -131,16 +134,15 @@ std::string run_case(const json &t)
         const unsigned want = fin[fd.name].get<unsigned>();
         const unsigned got = field_of(fd.regnum, fd.shift);
         if (want != got) {
-            std::snprintf(buf, sizeof buf, "%s: %s is %X, expected %X", t["name"].get<std::string>().c_str(),
-                          fd.name, got, want);
+            std::snprintf(buf, sizeof buf, "%s: %s is %X, expected %X", name, fd.name, got, want);
             return buf;
         }
     }
     for (const auto &cell : fin["ram"]) {
         const unsigned a = cell[0].get<unsigned>(), want = cell[1].get<unsigned>();
         if (z80_flat::ram[a & 0xffff] != want) {
-            std::snprintf(buf, sizeof buf, "%s: RAM %04X is %02X, expected %02X", t["name"].get<std::string>().c_str(),
-                          a, z80_flat::ram[a & 0xffff], want);
+            std::snprintf(buf, sizeof buf, "%s: RAM %04X is %02X, expected %02X", name, a,
+                          z80_flat::ram[a & 0xffff], want);
             return buf;
         }
     }
@@ -149,13 +151,12 @@ std::string run_case(const json &t)
         ports_ok = port_writes[i].port == port_writes_expected[i].port &&
                    port_writes[i].value == port_writes_expected[i].value;
     if (!ports_ok || next_read != port_reads.size()) {
-        std::snprintf(buf, sizeof buf, "%s: port accesses differ", t["name"].get<std::string>().c_str());
+        std::snprintf(buf, sizeof buf, "%s: port accesses differ", name);
         return buf;
     }
     const int want_cycles = int(t["cycles"].size());
     if (cycles != want_cycles) {
-        std::snprintf(buf, sizeof buf, "%s: %d T-states, expected %d", t["name"].get<std::string>().c_str(),
-                      cycles, want_cycles);
+        std::snprintf(buf, sizeof buf, "%s: %d T-states, expected %d", name, cycles, want_cycles);
         return buf;
     }
     return {};
@@ -189,20 +190,7 @@ int main(int argc, char **argv)
     long passed = 0, failed = 0;
     std::string text;
     for (const fs::path &file : files) {
-        const bool gz = file.extension() == ".gz";
-        bool ok = gz ? read_gz(file, text) : false;
-        if (!gz) {
-            FILE *f = std::fopen(file.c_str(), "rb");
-            if (f) {
-                text.clear();
-                char buf[1 << 16];
-                std::size_t n;
-                while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                    text.append(buf, n);
-                ok = !std::ferror(f);
-                std::fclose(f);
-            }
-        }
+        const bool ok = read_file(file, text);
         const json cases = ok ? json::parse(text, nullptr, false) : json();
         if (!ok || !cases.is_array()) {
             std::printf("%s: unreadable\n", file.filename().c_str());

@@ -33,7 +33,6 @@ void install()
     port_out = default_out;
     static const z80_memory_hooks hooks = {read, write, in, out, set_op_base, 16};
     z80_set_memory_hooks(&hooks);
-    opcode_base = opcode_arg_base = ram.data();
 }
 
 }  // namespace z80_flat

@@ -3,16 +3,12 @@
 // runs through cpuintrf, reads and writes RAM, and switches bank 1 while it
 // runs from it, so that its next opcode comes from the new page.
 #include "cpu/z80/z80.h"
-#include "cpuintrf.h"
-#include "driver.h"
 #include "drivers/cps_sndbank.h"
-#include "memory.h"
-#include "romload.h"
-#include "xobu.h"
+#include "fixtures/real_machine.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <initializer_list>
 
 namespace {
 
@@ -32,14 +28,12 @@ const mem_write_entry sound_write[] = {
 };
 const mem_read_entry main_read[] = {MEMORY_READ_START16, {0x000000, 0x000fff, mem_rom}, MEMORY_READ_END};
 const mem_write_entry main_write[] = {MEMORY_WRITE_START16, MEMORY_WRITE_END};
-constexpr RomModule no_roms[] = {ROM_END()};
 
 class Z80MachineTest : public ::testing::Test {
 protected:
-    std::vector<data8_t> main_region = std::vector<data8_t>(0x1000);
-    std::vector<data8_t> region = std::vector<data8_t>(0x18000);
+    real_machine machine;
     machine_driver drv{};
-    game_driver game{};
+    data8_t *region = nullptr;
     const cpu_interface &row = cpuintrf[CPU_Z80];
 
     void SetUp() override
@@ -49,22 +43,8 @@ protected:
                       nullptr, 0, nullptr, 0, nullptr};
         drv.cpu[1] = {CPU_Z80 | CPU_AUDIO_CPU, 4000000, sound_read, sound_write, nullptr, nullptr,
                       nullptr, 0, nullptr, 0, nullptr};
-        game.name = "z80test";
-        game.drv = &drv;
-        game.rom = no_roms;
-        Machine->drv = &drv;
-        Machine->gamedrv = &game;
-        Machine->regions[0] = {main_region.data(), main_region.size(), REGION_CPU1, 0};
-        Machine->regions[1] = {region.data(), region.size(), REGION_CPU2, 0};
-    }
-    void TearDown() override
-    {
-        memory_shutdown();
-        Machine->regions[0] = memory_region_slot();
-        Machine->regions[1] = memory_region_slot();
-        Machine->drv = nullptr;
-        Machine->gamedrv = nullptr;
-        cpu_set_active(-1);
+        machine.region(0, 0x1000);
+        region = machine.region(1, 0x18000);
     }
     void load(std::initializer_list<data8_t> code, offs_t at)
     {
@@ -73,8 +53,7 @@ protected:
     }
     void start()
     {
-        ASSERT_EQ(cpu_init(), 0);
-        ASSERT_EQ(memory_init(), 1);
+        ASSERT_EQ(machine.start(&drv), 1);
         cpu_set_active(1);
         memory_set_context(1);
         row.reset(nullptr);
@@ -94,7 +73,7 @@ TEST_F(Z80MachineTest, RunsFromRomAndFollowsABankSwitchUnderItsFeet)
     EXPECT_EQ(region[0xc000], 0x55);
     EXPECT_EQ(row.get_reg(Z80_HALT), 1u);
     EXPECT_EQ(row.get_pc(), 0x000eu);
-    EXPECT_EQ(bank_base[1], region.data() + 0x14000);
+    EXPECT_EQ(bank_base[1], region + 0x14000);
 }
 
 TEST_F(Z80MachineTest, TheTableKnowsTheRow)
