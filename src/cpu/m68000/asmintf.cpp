@@ -41,11 +41,6 @@ std::uint32_t placeholder_msp, placeholder_cacr, placeholder_caar;
 std::uint32_t placeholder_pref_addr, placeholder_pref_data;
 int placeholder_stopped, halted_state;
 
-std::uint32_t pack_sr(const m68000_context &c)
-{
-    return c.sr_high << 8 | pack_ccr(c);
-}
-
 // Takes a pending interrupt at once when the core is not running; a line
 // written from inside the run (a memory handler) only records its level.
 void take_pending()

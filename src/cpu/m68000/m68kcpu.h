@@ -252,6 +252,8 @@ inline std::uint32_t pack_ccr(const m68000_context &c)
     return (c.x_flag & 1) << 4 | ((f >> 4) & 0x0c) | ((f >> 10) & 2) | (f & 1);
 }
 inline std::uint32_t get_ccr() { return pack_ccr(R); }
+// The whole SR (system byte, then the CCR) of a register block.
+inline std::uint32_t pack_sr(const m68000_context &c) { return c.sr_high << 8 | pack_ccr(c); }
 
 // Writes SR the way MOVE to SR, the immediate forms, RTE and STOP do: the stack
 // swap when S becomes clear, the system byte as written, the CCR unpacked.
