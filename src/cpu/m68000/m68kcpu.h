@@ -79,7 +79,6 @@ inline std::uint32_t &A(int n) { return R.r[8 + n]; }
 inline std::uint32_t &A7() { return R.r[15]; }
 
 template <int S> inline constexpr std::uint32_t mask_of = S == 1 ? 0xffu : S == 2 ? 0xffffu : 0xffffffffu;
-template <int S> inline constexpr std::uint32_t msb_of = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
 template <int S> inline constexpr int bits_of = S * 8;
 
 template <int S> inline std::int32_t sext(std::uint32_t v)
