@@ -104,6 +104,28 @@ void halt_line_callback(int param)
         timer_suspend_cpu(cpunum, 0, SUSPEND_REASON_HALT);
 }
 
+// Drives a line to a posted state through set: a held line is asserted (its
+// acknowledge clears it), a pulse asserts and clears. False for an unknown state.
+template <typename Set>
+bool drive_line(int state, Set set)
+{
+    switch (state) {
+    case CLEAR_LINE:
+        set(CLEAR_LINE);
+        return true;
+    case ASSERT_LINE:
+    case HOLD_LINE:
+        set(ASSERT_LINE);
+        return true;
+    case PULSE_LINE:
+        set(ASSERT_LINE);
+        set(CLEAR_LINE);
+        return true;
+    default:
+        return false;
+    }
+}
+
 template <int N>
 void line_vector_w(offs_t offset, data8_t data)
 {
@@ -170,22 +192,8 @@ void cpu_manualirqcallback(int param)
         cpu_switch to(cpunum);
         const cpu_interface &intf = intf_of(cpunum);
         irq_line_state[cpunum][line] = std::uint8_t(state);
-        switch (state) {
-        case CLEAR_LINE:
-            intf.set_irq_line(line, CLEAR_LINE);
-            break;
-        case ASSERT_LINE:
-        case HOLD_LINE:
-            intf.set_irq_line(line, ASSERT_LINE);
-            break;
-        case PULSE_LINE:
-            intf.set_irq_line(line, ASSERT_LINE);
-            intf.set_irq_line(line, CLEAR_LINE);
-            break;
-        default:
+        if (!drive_line(state, [&](int level) { intf.set_irq_line(line, level); }))
             log_printf("cpu_manualirqcallback cpu #%d, line %d, unknown state %d\n", cpunum, line, state);
-            break;
-        }
     }
     if (state != CLEAR_LINE)
         timer_trigger(TRIGGER_INT + cpunum);
@@ -198,22 +206,8 @@ void cpu_manualnmicallback(int param)
     {
         cpu_switch to(cpunum);
         const cpu_interface &intf = intf_of(cpunum);
-        switch (state) {
-        case CLEAR_LINE:
-            intf.set_nmi_line(CLEAR_LINE);
-            break;
-        case ASSERT_LINE:
-        case HOLD_LINE:
-            intf.set_nmi_line(ASSERT_LINE);
-            break;
-        case PULSE_LINE:
-            intf.set_nmi_line(ASSERT_LINE);
-            intf.set_nmi_line(CLEAR_LINE);
-            break;
-        default:
+        if (!drive_line(state, intf.set_nmi_line))
             log_printf("cpu_manualnmicallback cpu #%d unknown state %d\n", cpunum, state);
-            break;
-        }
     }
     if (state != CLEAR_LINE)
         timer_trigger(TRIGGER_INT + cpunum);

@@ -14,7 +14,6 @@ namespace {
 struct cpu_timing_record {
     int *icount;                 // the core's cycle counter
     void (*burn)(int cycles);    // may be null
-    int index;
     int suspended;               // reason word; 0 = free to run
     int trigger;                 // the trigger it waits for
     int hold;                    // 1: its time stands still while suspended
@@ -230,7 +229,6 @@ void timer_init()
         const cpu_interface *intf = cpu_records[i].intf;
         cpu_timing_record &c = cpudata[i];
         c.suspended = SUSPEND_REASON_RESET;
-        c.index = i;
         c.icount = intf->icount;
         c.burn = intf->burn;
         set_rate(i, intf->overclock);

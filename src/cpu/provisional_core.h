@@ -40,9 +40,8 @@ struct provisional_core {
     static void exit() {}
     static int execute(int cycles)
     {
-        icount = cycles;
         icount = 0;
-        return cycles - icount;
+        return cycles;
     }
     static void burn(int cycles) { icount -= cycles; }
     static unsigned get_context(void *dst)

@@ -41,11 +41,6 @@ std::uint32_t placeholder_msp, placeholder_cacr, placeholder_caar;
 std::uint32_t placeholder_pref_addr, placeholder_pref_data;
 int placeholder_stopped, halted_state;
 
-std::uint32_t pack_sr(const m68000_context &c)
-{
-    return c.sr_high << 8 | pack_ccr(c);
-}
-
 // Takes a pending interrupt at once when the core is not running; a line
 // written from inside the run (a memory handler) only records its level.
 void take_pending()
@@ -397,25 +392,25 @@ bool m68k::memory_window(offs_t pc, offs_t *start, offs_t *end)
 const m68000_state_item *m68000_state_items(int *count)
 {
     static const m68000_state_item items[] = {
-        {"D", M68K_STATE_U32, &R.r[0], 8},
-        {"A", M68K_STATE_U32, &R.r[8], 8},
-        {"PPC", M68K_STATE_U32, &R.previous_pc, 1},
-        {"PC", M68K_STATE_U32, &R.pc, 1},
-        {"USP", M68K_STATE_U32, &R.usp, 1},
-        {"ISP", M68K_STATE_U32, &R.isp, 1},
-        {"MSP", M68K_STATE_U32, &placeholder_msp, 1},
-        {"VBR", M68K_STATE_U32, &R.vbr, 1},
-        {"SFC", M68K_STATE_U32, &R.sfc, 1},
-        {"DFC", M68K_STATE_U32, &R.dfc, 1},
-        {"CACR", M68K_STATE_U32, &placeholder_cacr, 1},
-        {"CAAR", M68K_STATE_U32, &placeholder_caar, 1},
-        {"SR", M68K_STATE_U16, &R.sr_word, 1},
-        {"INT_LEVEL", M68K_STATE_U32, &R.irq_level, 1},
-        {"INT_CYCLES", M68K_STATE_U32, &m68000_icount, 1},
-        {"STOPPED", M68K_STATE_INT, &placeholder_stopped, 1},
-        {"HALTED", M68K_STATE_INT, &halted_state, 1},
-        {"PREF_ADDR", M68K_STATE_U32, &placeholder_pref_addr, 1},
-        {"PREF_DATA", M68K_STATE_U32, &placeholder_pref_data, 1},
+        {"D", STATE_TYPE_U32, &R.r[0], 8},
+        {"A", STATE_TYPE_U32, &R.r[8], 8},
+        {"PPC", STATE_TYPE_U32, &R.previous_pc, 1},
+        {"PC", STATE_TYPE_U32, &R.pc, 1},
+        {"USP", STATE_TYPE_U32, &R.usp, 1},
+        {"ISP", STATE_TYPE_U32, &R.isp, 1},
+        {"MSP", STATE_TYPE_U32, &placeholder_msp, 1},
+        {"VBR", STATE_TYPE_U32, &R.vbr, 1},
+        {"SFC", STATE_TYPE_U32, &R.sfc, 1},
+        {"DFC", STATE_TYPE_U32, &R.dfc, 1},
+        {"CACR", STATE_TYPE_U32, &placeholder_cacr, 1},
+        {"CAAR", STATE_TYPE_U32, &placeholder_caar, 1},
+        {"SR", STATE_TYPE_U16, &R.sr_word, 1},
+        {"INT_LEVEL", STATE_TYPE_U32, &R.irq_level, 1},
+        {"INT_CYCLES", STATE_TYPE_U32, &m68000_icount, 1},
+        {"STOPPED", STATE_TYPE_INT, &placeholder_stopped, 1},
+        {"HALTED", STATE_TYPE_INT, &halted_state, 1},
+        {"PREF_ADDR", STATE_TYPE_U32, &placeholder_pref_addr, 1},
+        {"PREF_DATA", STATE_TYPE_U32, &placeholder_pref_data, 1},
     };
     *count = int(sizeof items / sizeof items[0]);
     return items;
@@ -426,20 +421,8 @@ void m68000_register_state(const char *module)
     int count;
     const m68000_state_item *items = m68000_state_items(&count);
     int cpu = cpu_get_active();
-    for (int i = 0; i < count; i++) {
-        const m68000_state_item &it = items[i];
-        switch (it.type) {
-        case M68K_STATE_U16:
-            state_register_u16(module, cpu, it.name, static_cast<std::uint16_t *>(it.data), it.count);
-            break;
-        case M68K_STATE_INT:
-            state_register_int(module, cpu, it.name, static_cast<int *>(it.data));
-            break;
-        default:
-            state_register_u32(module, cpu, it.name, static_cast<std::uint32_t *>(it.data), it.count);
-            break;
-        }
-    }
+    for (int i = 0; i < count; i++)
+        state_register_entry(module, cpu, items[i].name, items[i].type, items[i].data, items[i].count);
     // The function lists outlive every machine: registering them again at the
     // next start would only log duplicates.
     static bool functions_registered = false;

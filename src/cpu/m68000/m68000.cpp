@@ -90,7 +90,7 @@ void m68000_set_opcode_window_fn(m68000_opcode_window_fn fn)
 
 std::uint32_t m68000_get_sr()
 {
-    return R.sr_high << 8 | get_ccr();
+    return pack_sr(R);
 }
 
 void m68000_set_ccr(std::uint32_t ccr)

@@ -142,9 +142,8 @@ data32_t m68000_read_long(offs_t address);
 void m68000_write_long(offs_t address, data32_t value);
 void m68000_change_pc(offs_t address);
 
-// The save-state entries in registration order, under the state registry's
-// element types.
-enum : int { M68K_STATE_U16 = 3, M68K_STATE_U32 = 5, M68K_STATE_INT = 6 };
+// The save-state entries in registration order; type is one of the state
+// registry's element types (STATE_TYPE_U16, STATE_TYPE_U32, STATE_TYPE_INT).
 struct m68000_state_item {
     const char *name;
     int type;

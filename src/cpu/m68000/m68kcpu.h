@@ -79,7 +79,6 @@ inline std::uint32_t &A(int n) { return R.r[8 + n]; }
 inline std::uint32_t &A7() { return R.r[15]; }
 
 template <int S> inline constexpr std::uint32_t mask_of = S == 1 ? 0xffu : S == 2 ? 0xffffu : 0xffffffffu;
-template <int S> inline constexpr std::uint32_t msb_of = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
 template <int S> inline constexpr int bits_of = S * 8;
 
 template <int S> inline std::int32_t sext(std::uint32_t v)
@@ -252,6 +251,8 @@ inline std::uint32_t pack_ccr(const m68000_context &c)
     return (c.x_flag & 1) << 4 | ((f >> 4) & 0x0c) | ((f >> 10) & 2) | (f & 1);
 }
 inline std::uint32_t get_ccr() { return pack_ccr(R); }
+// The whole SR (system byte, then the CCR) of a register block.
+inline std::uint32_t pack_sr(const m68000_context &c) { return c.sr_high << 8 | pack_ccr(c); }
 
 // Writes SR the way MOVE to SR, the immediate forms, RTE and STOP do: the stack
 // swap when S becomes clear, the system byte as written, the CCR unpacked.

@@ -1,6 +1,7 @@
 // The interface glue: reset, the CPU-interface row, registers, lines,
 // contexts, information texts, PC-relative overrides and the save state.
 #include "cpu/m68000/rig.h"
+#include "state.h"
 
 #include <gtest/gtest.h>
 
@@ -217,9 +218,9 @@ TEST(M68000Glue, SaveStateKeysInOrder)
     ASSERT_EQ(count, 19);
     for (int i = 0; i < count; i++) {
         EXPECT_STREQ(items[i].name, names[i]);
-        int want_type = std::string(names[i]) == "SR" ? M68K_STATE_U16
-                      : std::string(names[i]) == "STOPPED" || std::string(names[i]) == "HALTED" ? M68K_STATE_INT
-                      : M68K_STATE_U32;
+        int want_type = std::string(names[i]) == "SR" ? STATE_TYPE_U16
+                      : std::string(names[i]) == "STOPPED" || std::string(names[i]) == "HALTED" ? STATE_TYPE_INT
+                      : STATE_TYPE_U32;
         EXPECT_EQ(items[i].type, want_type) << names[i];
         EXPECT_EQ(items[i].count, i < 2 ? 8u : 1u) << names[i];
     }
@@ -244,7 +245,7 @@ TEST(M68000Glue, SaveAndLoadRoundTrip)
     const m68000_state_item *items = m68000_state_items(&count);
     std::vector<std::vector<char>> saved;
     for (int i = 0; i < count; i++) {
-        std::size_t bytes = (items[i].type == M68K_STATE_U16 ? 2 : 4) * items[i].count;
+        std::size_t bytes = (items[i].type == STATE_TYPE_U16 ? 2 : 4) * items[i].count;
         const char *p = static_cast<const char *>(items[i].data);
         saved.emplace_back(p, p + bytes);
     }
