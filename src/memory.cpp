@@ -1053,6 +1053,17 @@ void state_range_merge(std::vector<state_range> &list, offs_t start, offs_t end,
     list = std::move(merged);
 }
 
+// Registers `bytes` of host memory as elements of the bus's data width.
+void state_register_bus_memory(const char *module, int instance, const char *name, void *base, unsigned bytes,
+                               int data_bits)
+{
+    switch (data_bits) {
+    case 8: state_register_u8(module, instance, name, static_cast<std::uint8_t *>(base), bytes); break;
+    case 16: state_register_u16(module, instance, name, static_cast<std::uint16_t *>(base), bytes / 2); break;
+    case 32: state_register_u32(module, instance, name, static_cast<std::uint32_t *>(base), bytes / 4); break;
+    }
+}
+
 // Registers [start, end] of a CPU as one item of module "memory".
 void state_range_register(int cpu, offs_t start, offs_t end)
 {
@@ -1061,12 +1072,7 @@ void state_range_register(int cpu, offs_t start, offs_t end)
     void *base = memory_find_base(cpu, start);
     if (!base)
         return;
-    const unsigned bytes = end - start + 1;
-    switch (cpudata[cpu].memory_space.data_bits) {
-    case 8: state_register_u8("memory", cpu, name, static_cast<std::uint8_t *>(base), bytes); break;
-    case 16: state_register_u16("memory", cpu, name, static_cast<std::uint16_t *>(base), bytes / 2); break;
-    case 32: state_register_u32("memory", cpu, name, static_cast<std::uint32_t *>(base), bytes / 4); break;
-    }
+    state_register_bus_memory("memory", cpu, name, base, end - start + 1, cpudata[cpu].memory_space.data_bits);
 }
 
 struct bank_state {
@@ -1145,11 +1151,8 @@ void memory_state_register()
         const bank_state &b = banks[bank];
         if (!b.size || !bank_base[bank])
             continue;
-        switch (cpudata[b.owner].memory_space.data_bits) {
-        case 8: state_register_u8("bank", int(bank), "ram", bank_base[bank], b.size); break;
-        case 16: state_register_u16("bank", int(bank), "ram", reinterpret_cast<std::uint16_t *>(bank_base[bank]), b.size / 2); break;
-        case 32: state_register_u32("bank", int(bank), "ram", reinterpret_cast<std::uint32_t *>(bank_base[bank]), b.size / 4); break;
-        }
+        state_register_bus_memory("bank", int(bank), "ram", bank_base[bank], b.size,
+                                  cpudata[b.owner].memory_space.data_bits);
     }
 }
 
