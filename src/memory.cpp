@@ -858,22 +858,18 @@ bool port_maps_check()
     return true;
 }
 
-// Whether a range needs host memory behind it: banks and RAM always, and on
+// Whether a range needs host memory behind it: banks, RAM and a write
+// entry's base pointer always, and on
 // wide-address CPUs anything but a no-op (so that base pointers and
 // memory_find_base have memory to point at).
-bool needs_memory(const mem_read_entry &e, bool wide)
+template <class E> bool needs_memory(const E &e, bool wide)
 {
-    const bool nop = e.handler.is_static() && e.handler.code == mem_nop;
-    if (e.handler.is_static() && e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom)
-        return true;
-    return wide && !nop;
-}
-bool needs_memory(const mem_write_entry &e, bool wide)
-{
-    const bool nop = e.handler.is_static() && e.handler.code == mem_nop;
-    if (e.base || (e.handler.is_static() && e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom))
-        return true;
-    return wide && !nop;
+    if constexpr (std::is_same_v<E, mem_write_entry>)
+        if (e.base)
+            return true;
+    if (!e.handler.is_static())
+        return wide;
+    return (e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom) || (wide && e.handler.code != mem_nop);
 }
 
 bool extra_memory_allocate()
@@ -886,14 +882,12 @@ bool extra_memory_allocate()
         const bool wide = cpudata[cpu].memory_space.address_bits > 20;
         // Walks the qualifying entries of both maps.
         auto each = [&](auto f) {
-            for_each_entry(slot.memory_read, [&](const mem_read_entry &e) {
+            auto qualifying = [&](const auto &e) {
                 if (needs_memory(e, wide))
                     f(e.start, e.end);
-            });
-            for_each_entry(slot.memory_write, [&](const mem_write_entry &e) {
-                if (needs_memory(e, wide))
-                    f(e.start, e.end);
-            });
+            };
+            for_each_entry(slot.memory_read, qualifying);
+            for_each_entry(slot.memory_write, qualifying);
         };
         std::uint64_t p = cpudata[cpu].ram_length;
         while (p <= 0xffffffffu) {
