@@ -859,9 +859,8 @@ bool port_maps_check()
 }
 
 // Whether a range needs host memory behind it: banks, RAM and a write
-// entry's base pointer always, and on
-// wide-address CPUs anything but a no-op (so that base pointers and
-// memory_find_base have memory to point at).
+// entry's base pointer always, and on wide-address CPUs anything but a no-op
+// (so that base pointers and memory_find_base have memory to point at).
 template <class E> bool needs_memory(const E &e, bool wide)
 {
     if constexpr (std::is_same_v<E, mem_write_entry>)
