@@ -362,31 +362,6 @@ template <space_kind K, int W> void unmapped_wide_write(offs_t offset, data_t<W>
     }
 }
 
-data8_t unmapped_mem_read8(offs_t offset) { return unmapped_byte_read<SPACE_MEMORY>(offset); }
-data16_t unmapped_mem_read16(offs_t offset, data16_t mem_mask) { return unmapped_wide_read<SPACE_MEMORY, 2>(offset, mem_mask); }
-data32_t unmapped_mem_read32(offs_t offset, data32_t mem_mask) { return unmapped_wide_read<SPACE_MEMORY, 4>(offset, mem_mask); }
-void unmapped_mem_write8(offs_t offset, data8_t data) { unmapped_byte_write<SPACE_MEMORY>(offset, data); }
-void unmapped_mem_write16(offs_t offset, data16_t data, data16_t mem_mask)
-{
-    unmapped_wide_write<SPACE_MEMORY, 2>(offset, data, mem_mask);
-}
-void unmapped_mem_write32(offs_t offset, data32_t data, data32_t mem_mask)
-{
-    unmapped_wide_write<SPACE_MEMORY, 4>(offset, data, mem_mask);
-}
-data8_t unmapped_port_read8(offs_t offset) { return unmapped_byte_read<SPACE_PORT>(offset); }
-data16_t unmapped_port_read16(offs_t offset, data16_t mem_mask) { return unmapped_wide_read<SPACE_PORT, 2>(offset, mem_mask); }
-data32_t unmapped_port_read32(offs_t offset, data32_t mem_mask) { return unmapped_wide_read<SPACE_PORT, 4>(offset, mem_mask); }
-void unmapped_port_write8(offs_t offset, data8_t data) { unmapped_byte_write<SPACE_PORT>(offset, data); }
-void unmapped_port_write16(offs_t offset, data16_t data, data16_t mem_mask)
-{
-    unmapped_wide_write<SPACE_PORT, 2>(offset, data, mem_mask);
-}
-void unmapped_port_write32(offs_t offset, data32_t data, data32_t mem_mask)
-{
-    unmapped_wide_write<SPACE_PORT, 4>(offset, data, mem_mask);
-}
-
 void rom_write8(offs_t offset, data8_t data)
 {
     log_printf("cpu #%d (PC=%08X): byte write to ROM %08X = %02X\n", cpu_get_active(), cpu_get_pc(), offset, data);
@@ -468,13 +443,12 @@ template <space_kind K> void static_handlers_fill()
     // 16- and 32-bit buses banks and RAM are served directly, but code 0 is
     // not, so the unmapped handler covers it there too.
     for (std::uint32_t code = 0; code < STATIC_COUNT; code++) {
-        constexpr bool mem = K == SPACE_MEMORY;
-        r8[code].function = to_generic(mem ? &unmapped_mem_read8 : &unmapped_port_read8);
-        w8[code].function = to_generic(mem ? &unmapped_mem_write8 : &unmapped_port_write8);
-        r16[code].function = to_generic(mem ? &unmapped_mem_read16 : &unmapped_port_read16);
-        w16[code].function = to_generic(mem ? &unmapped_mem_write16 : &unmapped_port_write16);
-        r32[code].function = to_generic(mem ? &unmapped_mem_read32 : &unmapped_port_read32);
-        w32[code].function = to_generic(mem ? &unmapped_mem_write32 : &unmapped_port_write32);
+        r8[code].function = to_generic(&unmapped_byte_read<K>);
+        w8[code].function = to_generic(&unmapped_byte_write<K>);
+        r16[code].function = to_generic(&unmapped_wide_read<K, 2>);
+        w16[code].function = to_generic(&unmapped_wide_write<K, 2>);
+        r32[code].function = to_generic(&unmapped_wide_read<K, 4>);
+        w32[code].function = to_generic(&unmapped_wide_write<K, 4>);
     }
     for (std::uint32_t bank = mem_bank1; bank <= mem_bank24; bank++) {
         r8[bank].function = to_generic(bank_read8_functions[bank]);
@@ -884,22 +858,17 @@ bool port_maps_check()
     return true;
 }
 
-// Whether a range needs host memory behind it: banks and RAM always, and on
-// wide-address CPUs anything but a no-op (so that base pointers and
-// memory_find_base have memory to point at).
-bool needs_memory(const mem_read_entry &e, bool wide)
+// Whether a range needs host memory behind it: banks, RAM and a write
+// entry's base pointer always, and on wide-address CPUs anything but a no-op
+// (so that base pointers and memory_find_base have memory to point at).
+template <class E> bool needs_memory(const E &e, bool wide)
 {
-    const bool nop = e.handler.is_static() && e.handler.code == mem_nop;
-    if (e.handler.is_static() && e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom)
-        return true;
-    return wide && !nop;
-}
-bool needs_memory(const mem_write_entry &e, bool wide)
-{
-    const bool nop = e.handler.is_static() && e.handler.code == mem_nop;
-    if (e.base || (e.handler.is_static() && e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom))
-        return true;
-    return wide && !nop;
+    if constexpr (std::is_same_v<E, mem_write_entry>)
+        if (e.base)
+            return true;
+    if (!e.handler.is_static())
+        return wide;
+    return (e.handler.code >= mem_bank1 && e.handler.code <= mem_ramrom) || (wide && e.handler.code != mem_nop);
 }
 
 bool extra_memory_allocate()
@@ -912,14 +881,12 @@ bool extra_memory_allocate()
         const bool wide = cpudata[cpu].memory_space.address_bits > 20;
         // Walks the qualifying entries of both maps.
         auto each = [&](auto f) {
-            for_each_entry(slot.memory_read, [&](const mem_read_entry &e) {
+            auto qualifying = [&](const auto &e) {
                 if (needs_memory(e, wide))
                     f(e.start, e.end);
-            });
-            for_each_entry(slot.memory_write, [&](const mem_write_entry &e) {
-                if (needs_memory(e, wide))
-                    f(e.start, e.end);
-            });
+            };
+            for_each_entry(slot.memory_read, qualifying);
+            for_each_entry(slot.memory_write, qualifying);
         };
         std::uint64_t p = cpudata[cpu].ram_length;
         while (p <= 0xffffffffu) {
@@ -1079,6 +1046,17 @@ void state_range_merge(std::vector<state_range> &list, offs_t start, offs_t end,
     list = std::move(merged);
 }
 
+// Registers `bytes` of host memory as elements of the bus's data width.
+void state_register_bus_memory(const char *module, int instance, const char *name, void *base, unsigned bytes,
+                               int data_bits)
+{
+    switch (data_bits) {
+    case 8: state_register_u8(module, instance, name, static_cast<std::uint8_t *>(base), bytes); break;
+    case 16: state_register_u16(module, instance, name, static_cast<std::uint16_t *>(base), bytes / 2); break;
+    case 32: state_register_u32(module, instance, name, static_cast<std::uint32_t *>(base), bytes / 4); break;
+    }
+}
+
 // Registers [start, end] of a CPU as one item of module "memory".
 void state_range_register(int cpu, offs_t start, offs_t end)
 {
@@ -1087,12 +1065,7 @@ void state_range_register(int cpu, offs_t start, offs_t end)
     void *base = memory_find_base(cpu, start);
     if (!base)
         return;
-    const unsigned bytes = end - start + 1;
-    switch (cpudata[cpu].memory_space.data_bits) {
-    case 8: state_register_u8("memory", cpu, name, static_cast<std::uint8_t *>(base), bytes); break;
-    case 16: state_register_u16("memory", cpu, name, static_cast<std::uint16_t *>(base), bytes / 2); break;
-    case 32: state_register_u32("memory", cpu, name, static_cast<std::uint32_t *>(base), bytes / 4); break;
-    }
+    state_register_bus_memory("memory", cpu, name, base, end - start + 1, cpudata[cpu].memory_space.data_bits);
 }
 
 struct bank_state {
@@ -1171,11 +1144,8 @@ void memory_state_register()
         const bank_state &b = banks[bank];
         if (!b.size || !bank_base[bank])
             continue;
-        switch (cpudata[b.owner].memory_space.data_bits) {
-        case 8: state_register_u8("bank", int(bank), "ram", bank_base[bank], b.size); break;
-        case 16: state_register_u16("bank", int(bank), "ram", reinterpret_cast<std::uint16_t *>(bank_base[bank]), b.size / 2); break;
-        case 32: state_register_u32("bank", int(bank), "ram", reinterpret_cast<std::uint32_t *>(bank_base[bank]), b.size / 4); break;
-        }
+        state_register_bus_memory("bank", int(bank), "ram", bank_base[bank], b.size,
+                                  cpudata[b.owner].memory_space.data_bits);
     }
 }
 

@@ -61,6 +61,18 @@ template <class F> void for_each_state_entry(F f)
                 f(name, instance, entry);
 }
 
+// The file stores its 32-bit numbers little-endian.
+void le32_put(std::uint8_t *to, std::uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        to[i] = std::uint8_t(v >> (8 * i));
+}
+std::uint32_t le32_get(const std::uint8_t *from)
+{
+    return std::uint32_t(from[0]) | std::uint32_t(from[1]) << 8 | std::uint32_t(from[2]) << 16 |
+           std::uint32_t(from[3]) << 24;
+}
+
 std::size_t entry_size(const state_entry &e) { return std::size_t(state_types[e.type].size) * e.count; }
 
 // Gives every entry its file offset; returns the file's total length.
@@ -90,8 +102,9 @@ std::uint32_t signature_compute()
             for (auto &[item, e] : module.instances[instance]) {
                 put(item.c_str(), item.size() + 1);
                 text.push_back(std::uint8_t(e.type));
-                for (int i = 0; i < 4; i++)
-                    text.push_back(std::uint8_t(e.count >> (8 * i)));
+                std::uint8_t count[4];
+                le32_put(count, e.count);
+                put(count, sizeof count);
             }
         }
     }
@@ -240,9 +253,7 @@ void state_save_tag()
             return;
         std::uint8_t *to = buffer.get() + e.offset;
         if (e.type == STATE_TYPE_INT) {
-            const unsigned v = unsigned(*static_cast<const int *>(e.data));
-            for (int i = 0; i < 4; i++)
-                to[i] = std::uint8_t(v >> (8 * i));
+            le32_put(to, std::uint32_t(*static_cast<const int *>(e.data)));
         } else if (entry_size(e)) {
             std::memcpy(to, e.data, entry_size(e));
         }
@@ -263,8 +274,7 @@ int state_save_finish()
     if (Machine->gamedrv && Machine->gamedrv->name)
         std::memcpy(header.gamename, Machine->gamedrv->name,
                     std::min(std::strlen(Machine->gamedrv->name), sizeof header.gamename));
-    for (int i = 0; i < 4; i++)
-        header.signature[i] = std::uint8_t(signature >> (8 * i));
+    le32_put(header.signature, signature);
     std::memcpy(buffer.get(), &header, header_size);
 
     // A save counts only when every byte reached the file.
@@ -299,8 +309,7 @@ int state_load_begin(FakeFileHandle *file)
     const std::size_t expected = offsets_assign();
     state_file_header header{};
     std::memcpy(&header, data.get(), std::min(have, header_size));
-    const std::uint32_t stored = std::uint32_t(header.signature[0]) | std::uint32_t(header.signature[1]) << 8 |
-                                 std::uint32_t(header.signature[2]) << 16 | std::uint32_t(header.signature[3]) << 24;
+    const std::uint32_t stored = le32_get(header.signature);
     auto too_short = [&] {
         ui_show_message("Error: Save file is too short (%u bytes, %u expected)", unsigned(have), unsigned(expected));
         return 1;
@@ -344,9 +353,7 @@ void state_load_tag()
             return;
         const std::uint8_t *from = buffer.get() + e.offset;
         if (e.type == STATE_TYPE_INT) {
-            const unsigned v = unsigned(from[0]) | unsigned(from[1]) << 8 | unsigned(from[2]) << 16 |
-                               unsigned(from[3]) << 24;
-            *static_cast<int *>(e.data) = int(v);
+            *static_cast<int *>(e.data) = int(le32_get(from));
         } else if (entry_size(e)) {
             std::memcpy(e.data, from, entry_size(e));
             const unsigned size = state_types[e.type].size;
