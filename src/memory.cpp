@@ -362,6 +362,31 @@ template <space_kind K, int W> void unmapped_wide_write(offs_t offset, data_t<W>
     }
 }
 
+data8_t unmapped_mem_read8(offs_t offset) { return unmapped_byte_read<SPACE_MEMORY>(offset); }
+data16_t unmapped_mem_read16(offs_t offset, data16_t mem_mask) { return unmapped_wide_read<SPACE_MEMORY, 2>(offset, mem_mask); }
+data32_t unmapped_mem_read32(offs_t offset, data32_t mem_mask) { return unmapped_wide_read<SPACE_MEMORY, 4>(offset, mem_mask); }
+void unmapped_mem_write8(offs_t offset, data8_t data) { unmapped_byte_write<SPACE_MEMORY>(offset, data); }
+void unmapped_mem_write16(offs_t offset, data16_t data, data16_t mem_mask)
+{
+    unmapped_wide_write<SPACE_MEMORY, 2>(offset, data, mem_mask);
+}
+void unmapped_mem_write32(offs_t offset, data32_t data, data32_t mem_mask)
+{
+    unmapped_wide_write<SPACE_MEMORY, 4>(offset, data, mem_mask);
+}
+data8_t unmapped_port_read8(offs_t offset) { return unmapped_byte_read<SPACE_PORT>(offset); }
+data16_t unmapped_port_read16(offs_t offset, data16_t mem_mask) { return unmapped_wide_read<SPACE_PORT, 2>(offset, mem_mask); }
+data32_t unmapped_port_read32(offs_t offset, data32_t mem_mask) { return unmapped_wide_read<SPACE_PORT, 4>(offset, mem_mask); }
+void unmapped_port_write8(offs_t offset, data8_t data) { unmapped_byte_write<SPACE_PORT>(offset, data); }
+void unmapped_port_write16(offs_t offset, data16_t data, data16_t mem_mask)
+{
+    unmapped_wide_write<SPACE_PORT, 2>(offset, data, mem_mask);
+}
+void unmapped_port_write32(offs_t offset, data32_t data, data32_t mem_mask)
+{
+    unmapped_wide_write<SPACE_PORT, 4>(offset, data, mem_mask);
+}
+
 void rom_write8(offs_t offset, data8_t data)
 {
     log_printf("cpu #%d (PC=%08X): byte write to ROM %08X = %02X\n", cpu_get_active(), cpu_get_pc(), offset, data);
@@ -443,12 +468,13 @@ template <space_kind K> void static_handlers_fill()
     // 16- and 32-bit buses banks and RAM are served directly, but code 0 is
     // not, so the unmapped handler covers it there too.
     for (std::uint32_t code = 0; code < STATIC_COUNT; code++) {
-        r8[code].function = to_generic(&unmapped_byte_read<K>);
-        w8[code].function = to_generic(&unmapped_byte_write<K>);
-        r16[code].function = to_generic(&unmapped_wide_read<K, 2>);
-        w16[code].function = to_generic(&unmapped_wide_write<K, 2>);
-        r32[code].function = to_generic(&unmapped_wide_read<K, 4>);
-        w32[code].function = to_generic(&unmapped_wide_write<K, 4>);
+        constexpr bool mem = K == SPACE_MEMORY;
+        r8[code].function = to_generic(mem ? &unmapped_mem_read8 : &unmapped_port_read8);
+        w8[code].function = to_generic(mem ? &unmapped_mem_write8 : &unmapped_port_write8);
+        r16[code].function = to_generic(mem ? &unmapped_mem_read16 : &unmapped_port_read16);
+        w16[code].function = to_generic(mem ? &unmapped_mem_write16 : &unmapped_port_write16);
+        r32[code].function = to_generic(mem ? &unmapped_mem_read32 : &unmapped_port_read32);
+        w32[code].function = to_generic(mem ? &unmapped_mem_write32 : &unmapped_port_write32);
     }
     for (std::uint32_t bank = mem_bank1; bank <= mem_bank24; bank++) {
         r8[bank].function = to_generic(bank_read8_functions[bank]);
