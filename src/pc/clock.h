@@ -12,3 +12,15 @@ uclock_t uclock();
 // interrupt of 18.2 Hz). The input-sequence recorder measures its pause on it.
 inline constexpr long DOS_CLOCKS_PER_SEC = 91;
 long dos_clock();
+
+// A virtual clock behind uclock() and dos_clock(), for tests: while it is on,
+// every uclock() read returns the count and then moves it on by `quantum`
+// ticks, and clock_virtual_advance() jumps it. Off (the default), both clocks
+// follow the host's monotonic clock.
+void clock_use_virtual(bool on, uclock_t quantum = 1, uclock_t start = 0);
+bool clock_is_virtual();
+void clock_virtual_advance(uclock_t ticks);
+
+// Waits until uclock() reaches `when`: a busy-wait on the real clock, a jump
+// on the virtual one.
+void clock_wait_until(uclock_t when);
