@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 
 namespace {
 
@@ -31,7 +33,14 @@ timer_entry *vblank_timer;
 bool reset_requested;
 bool quit_requested;
 int in_vblank;
-int current_frame;
+std::int64_t current_frame;   // 64 bits: a run may go on for longer than 2^31 frames
+
+// A quit asked for from outside the machine (a signal handler): taken at
+// the end of the current frame. Set and read in signal handlers, so only
+// lock-free flags.
+volatile std::sig_atomic_t run_active;       // cpu_run is running the machine
+volatile std::sig_atomic_t outside_quit;     // a request is pending or was taken
+volatile std::sig_atomic_t outside_dump;     // print every CPU's state when taking it
 
 int state_job;                // 0 none, 1 save, 2 load
 int state_name;
@@ -63,10 +72,14 @@ void timed_interrupt_callback(int cpunum)
         cpu_generate_interrupt(cpunum, slot(cpunum).timed_interrupt, 0);
 }
 
+// The frame's update; true when the run is to end after it, because the
+// user quit or a quit was asked for from outside.
+bool frame_update_quits() { return frame_update() != 0 || outside_quit; }
+
 void vblank_end_callback(int)
 {
     if (drv().video_attributes & VIDEO_UPDATE_AFTER_VBLANK)
-        quit_requested = frame_update();
+        quit_requested = frame_update_quits();
     in_vblank = 0;
     input_vblank_end();
     if (watchdog_counter > 0 && --watchdog_counter == 0) {
@@ -97,7 +110,7 @@ void vblank_callback(int param)
 
     if (--vblank_countdown == 0) {
         if (!(drv().video_attributes & VIDEO_UPDATE_AFTER_VBLANK))
-            quit_requested = frame_update();
+            quit_requested = frame_update_quits();
         timer_set_oneshot(drv().vblank_duration * 1e-6, 0, vblank_end_callback);
         in_vblank = 1;
         hiscore_update();
@@ -274,6 +287,16 @@ void arm_watchdog()
 
 void cpu_run()
 {
+    // Requests from outside are taken from here on, until the loop is left
+    // (also by an exception, as test programs leave it).
+    struct active_run {
+        active_run()
+        {
+            outside_quit = 0;
+            run_active = 1;
+        }
+        ~active_run() { run_active = 0; }
+    } active;
     for (;;) {
         reset_machine_pass();
         while (!reset_requested) {
@@ -283,11 +306,23 @@ void cpu_run()
             if (timer_schedule_cpu(&cpunum, &cycles))
                 run_slice(cpunum, cycles);
             if (quit_requested) {
+                run_active = 0;
+                if (outside_quit && outside_dump)
+                    cpu_dump_states();
                 end_run();
                 return;
             }
         }
     }
+}
+
+bool cpu_request_quit(bool dump_states)
+{
+    if (!run_active || outside_quit)
+        return false;
+    outside_dump = dump_states;
+    outside_quit = 1;
+    return true;
 }
 
 void machine_reset()
@@ -383,7 +418,7 @@ data16_t watchdog_reset16_r(offs_t, data16_t)
 
 int cpu_get_iloops() { return cpu_records[cpu_get_active()].iloops; }
 int cpu_get_vblank() { return in_vblank; }
-int cpu_get_current_frame() { return current_frame; }
+std::int64_t cpu_get_current_frame() { return current_frame; }
 
 int cpu_is_running(int cpunum) { return cpunum >= 0 && cpunum < MAX_CPU && !cpu_refuses_interrupts(cpunum); }
 

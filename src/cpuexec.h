@@ -6,13 +6,22 @@
 #pragma once
 #include "xobutype.h"
 
+#include <cstdint>
+
 // Triggers: every timeslice; timed yields and spins add a counter 0-255.
 inline constexpr int TRIGGER_TIMESLICE = -1000;
 inline constexpr int TRIGGER_YIELDTIME = -3000;
 inline constexpr int TRIGGER_SUSPENDTIME = -4000;
 
-// Runs the machine until the user quits.
+// Runs the machine until the user quits or a quit is asked for.
 void cpu_run();
+
+// Asks the running machine to quit at the end of the current frame, as the
+// user's quit key does, so that the run ends by its normal path (NVRAM and
+// input settings saved, files closed); with dump_states, every CPU's state
+// is printed first. Safe in a signal handler. False, and nothing asked,
+// when no machine runs or a request was already made in this run.
+bool cpu_request_quit(bool dump_states);
 
 // Saves the high scores and asks the run loop for a reset, taken when the
 // current slice has ended.
@@ -37,7 +46,7 @@ data16_t watchdog_reset16_r(offs_t offset, data16_t mem_mask);
 // Queries on the active CPU and the frame.
 int cpu_get_iloops();
 int cpu_get_vblank();          // 1 from a vblank to its end
-int cpu_get_current_frame();   // frames ended since the reset
+std::int64_t cpu_get_current_frame();   // frames ended since the reset
 int cpu_is_running(int cpunum);
 int cpu_get_scanline();
 double cpu_get_scanline_period();

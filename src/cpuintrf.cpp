@@ -343,7 +343,7 @@ void cpu_set_op_base(unsigned val) { active_intf().set_op_base(val); }
 
 int cpu_get_icount() { return *active_intf().icount; }
 int cpu_get_cycles_run() { return cycles_running - cpu_get_icount(); }
-int cpu_get_total_cycles() { return cpu_records[cur()].total_cycles + cpu_get_cycles_run(); }
+std::int64_t cpu_get_total_cycles() { return cpu_records[cur()].total_cycles + cpu_get_cycles_run(); }
 
 // Facts of the active CPU: 0 or the empty text when no CPU is active.
 unsigned activecpu_address_bits() { return activecpu < 0 ? 0 : active_intf().address_bits; }

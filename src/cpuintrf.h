@@ -97,7 +97,8 @@ extern cpu_interface cpuintrf[CPU_TYPE_COUNT];
 struct cpu_run_record {
     const cpu_interface *intf = &cpuintrf[CPU_DUMMY];   // the row of the slot's type
     int iloops;                             // vblank interrupts left in the frame
-    int total_cycles;                       // before the current slice, since reset
+    std::int64_t total_cycles;              // before the current slice, since reset (64 bits:
+                                            // 2^31 cycles pass in 215 s at 10 MHz)
     int vblankint_countdown;                // -1 without vblank interrupts
     int vblankint_multiplier;
     timer_entry *vblankint_timer;           // reference timer of the CPU's vblank interrupts
@@ -162,7 +163,7 @@ void cpu_set_reg(int regnum, unsigned val);
 void cpu_set_op_base(unsigned val);
 int cpu_get_icount();
 int cpu_get_cycles_run();
-int cpu_get_total_cycles();
+std::int64_t cpu_get_total_cycles();
 
 // Properties of the active CPU.
 unsigned activecpu_address_bits();

@@ -353,9 +353,10 @@ player_motion motion[4];
 
 // Press stamps per player, stick (main, right, left) and direction (up,
 // down, left, right): the stamp counter's value when the press began, 0
-// while released.
-unsigned direction_stamp[4][3][4];
-unsigned stamp_counter = 1;
+// while released. The counter grows with every input update: 64 bits, so
+// that it never wraps round to 0 in a run.
+std::uint64_t direction_stamp[4][3][4];
+std::uint64_t stamp_counter = 1;
 
 // Per entry (over all ports): held in the last frame, and frames of pulse
 // left.
@@ -367,7 +368,7 @@ int impulse_left[MAX_INPUT_BITS];
 int sensitivity_of(const InputPort *ext) { return std::max(1, int((ext->type >> 8) & 0xff)); }
 int speed_of(const InputPort *ext) { return int((ext->type >> 16) & 0xff); }
 
-unsigned *stamps_of(const InputPort *in)
+std::uint64_t *stamps_of(const InputPort *in)
 {
     unsigned k = kind_of(in->type) - IPT_JOYSTICK_UP;
     return direction_stamp[player_of(in->type)][k / 4];
@@ -379,11 +380,12 @@ unsigned *stamps_of(const InputPort *in)
 bool direction_counts(const InputPort *in)
 {
     unsigned dir = (kind_of(in->type) - IPT_JOYSTICK_UP) % 4;
-    const unsigned *stamps = stamps_of(in);
+    const std::uint64_t *stamps = stamps_of(in);
     if (stamps[dir ^ 1])
         return false;
     if (in->type & IPF_4WAY) {
-        unsigned latest = dir, highest = 0;
+        unsigned latest = dir;
+        std::uint64_t highest = 0;
         for (unsigned d = 0; d < 4; d++)
             if (stamps[d] > highest) {
                 highest = stamps[d];
@@ -403,7 +405,7 @@ void update_direction_stamps(const InputPort *in)
         const input_sequence *seq = input_port_seq(in);
         if ((*seq)[0] == CODE_NONE || (*seq)[0] == 0)
             continue;
-        unsigned &stamp = stamps_of(in)[(kind_of(in->type) - IPT_JOYSTICK_UP) % 4];
+        std::uint64_t &stamp = stamps_of(in)[(kind_of(in->type) - IPT_JOYSTICK_UP) % 4];
         if (seq_pressed(seq)) {
             if (!stamp)
                 stamp = stamp_counter;

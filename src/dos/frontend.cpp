@@ -1,5 +1,6 @@
 #include "dos/frontend.h"
 
+#include "cpuexec.h"
 #include "cpuintrf.h"
 #include "driver.h"
 #include "dos/config.h"
@@ -96,8 +97,20 @@ int find_game(const char *base_name)
     return game;
 }
 
+// The signal (SIGINT or SIGTERM) whose quit request the running machine
+// took, or 0.
+static volatile std::sig_atomic_t quit_signal;
+
 void signal_handler(int signum)
 {
+    // An interrupt or a terminate while a machine runs asks it to quit at
+    // the end of the frame; the run then ends by its normal path, and the
+    // signal ends the program after it (xobu_main). A second one, or any
+    // other signal, ends the program here and now.
+    if ((signum == SIGINT || signum == SIGTERM) && !quit_signal && cpu_request_quit(signum == SIGINT)) {
+        quit_signal = signum;
+        return;
+    }
     if (errorlog)
         std::fflush(errorlog);
     osd_exit();
@@ -178,8 +191,15 @@ int xobu_main(int argc, char **argv)
     set_options_command_line(argc, argv);
 
     platform_start_allegro();
-    for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGKILL, SIGQUIT})
-        std::signal(sig, signal_handler);
+    quit_signal = 0;
+    struct sigaction action = {};
+    action.sa_handler = signal_handler;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);   // one handler at a time for the two quit signals
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGTERM, SIGINT, SIGQUIT})
+        sigaction(sig, &action, nullptr);
 
     platform_use_config_file("xobu.cfg");
 
@@ -226,5 +246,14 @@ int xobu_main(int argc, char **argv)
 
     log_close();
     close_option_files();
+    if (int sig = quit_signal) {
+        // The run ended for a signal: the program ends by it, as it did
+        // before the machine ran (the caller sees the same status).
+        std::fflush(stdout);
+        std::fflush(stderr);
+        platform_stop_allegro();
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
     return res;
 }

@@ -25,7 +25,12 @@ game_argument split_game_argument(const char *argument);
 // list. A fuzzy choice prints "fuzzy name compare, running %s\n".
 int find_game(const char *base_name);
 
-// Installed for the fatal signals: shuts the platform down, restores the
-// text screen (and for an interrupt prints every CPU's state), then lets the
-// signal end the process.
+// Installed for SIGINT, SIGTERM, SIGQUIT and the fatal signals. While a
+// machine runs, the first SIGINT or SIGTERM asks it to quit at the end of
+// the frame (cpu_request_quit; for SIGINT every CPU's state is printed
+// then); the run ends by its normal path, saving NVRAM, the input settings
+// and closing the recording, and xobu_main then ends the process by the same
+// signal. Any other signal, a second SIGINT or SIGTERM, or one while no
+// machine runs shuts the platform down, restores the text screen (and for
+// SIGINT prints every CPU's state), then lets the signal end the process.
 void signal_handler(int signum);

@@ -55,7 +55,7 @@ void record_reset()
     v.watchdog_disarmed = watchdog_counter == -1;
     v.cpus_resumed = !timer_is_cpu_suspended(0, ~0);
     v.timers_built = cpu_cycles_per_frame() == 166666;
-    v.frame = cpu_get_current_frame();
+    v.frame = int(cpu_get_current_frame());
     v.calls_before = calls.size();
     calls.push_back("machine_init");
     resets.push_back(v);
@@ -325,6 +325,57 @@ TEST_F(RunLoop, QuitFromTheFrameUpdateAtVblankOrAtItsEnd)
     }
 }
 
+// A quit asked for from outside (a signal handler) is taken at the end of
+// the frame, like the user's: the run ends by its normal path. Only one
+// request per run is taken, and none while no machine runs.
+TEST_F(RunLoop, QuitRequestFromOutsideEndsTheRunAtTheFrameEnd)
+{
+    EXPECT_FALSE(cpu_request_quit(false));
+    start({cpu_slot(CPU_M68000, 1000000)});
+    static bool first, second;
+    timer_set_oneshot(0.02, 0, [](int) {
+        first = cpu_request_quit(false);
+        second = cpu_request_quit(false);
+    });
+    timer_set_oneshot(1.0, 0, [](int) { scripted_cpu::stop_run(); });   // only if the quit never came
+    scripted_cpu::run_machine_until(1.0);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(cpu_get_current_frame(), 2);   // asked for in the second frame, which ends at 2/60 s
+    EXPECT_EQ(cpu_get_total(), 0);           // ended as at a quit: no CPUs left
+    EXPECT_FALSE(cpu_request_quit(false));
+}
+
+// A run longer than 2^32 cycles of one CPU (43 s at 100 MHz; a 10 MHz CPU
+// gets there in 430 s): the run loop's cycle total, the core's own count, the
+// timer's time and the frame count still agree.
+TEST_F(RunLoop, CountsAgreePastTwoToThe32Cycles)
+{
+    constexpr int clock = 100000000;
+    start({cpu_slot(CPU_M68000, clock)});
+    scripted_cpu::set_instruction_cycles(0, 10);
+    struct seen {
+        long long core, total, frame;
+        double time;
+    };
+    static std::vector<seen> marks;
+    marks.clear();
+    for (long long at : {1LL << 31, 1LL << 32, (1LL << 32) + 123456790}) {
+        scripted_cpu::at(0, at, [] {
+            marks.push_back({scripted_cpu::cycles_of(0), cpu_get_total_cycles(), cpu_get_current_frame(),
+                             timer_get_time()});
+        });
+    }
+    scripted_cpu::run_machine_until(((1LL << 32) + 200000000) / double(clock));
+    ASSERT_EQ(marks.size(), 3u);
+    for (const seen &m : marks) {
+        EXPECT_EQ(m.total, m.core);
+        EXPECT_NEAR(m.time * clock, double(m.core), 1.0);
+        EXPECT_EQ(m.frame, (long long)(m.time * 60.0));
+    }
+    EXPECT_GT(marks[2].total, 1LL << 32);
+}
+
 // Frame-timing queries at chosen times, against values worked out by hand.
 struct frame_query {
     int scanline, hpos, vblank, frame, since, left, to_interrupt, scaled;
@@ -332,7 +383,7 @@ struct frame_query {
 frame_query queried;
 void query_frame(int)
 {
-    queried = {cpu_get_scanline(), cpu_get_hpos(), cpu_get_vblank(), cpu_get_current_frame(),
+    queried = {cpu_get_scanline(), cpu_get_hpos(), cpu_get_vblank(), int(cpu_get_current_frame()),
                cpu_cycles_since_frame(), cpu_cycles_left_in_frame(), cpu_cycles_to_interrupt(),
                cpu_scale_by_frame(1000)};
 }

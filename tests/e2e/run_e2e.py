@@ -280,13 +280,20 @@ def case_playback_header(check):
     check("Playing back" not in r.out and r.status == 0, "headerless recording: %r" % r.out[:120])
 
 
-def case_interrupt_dumps_registers(check):
+def run_until_signal(args, sig, files=None):
+    """Starts the fixture program in a new directory holding `files`, sends
+    `sig` once the machine runs (its reset is in the log) and waits for the
+    end. Returns (status, stdout, directory)."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
-    proc = subprocess.Popen([FIXTURE, "fixslow", "-soundcard", "0", "-log"], cwd=workdir,
+    for name, data in (files or {}).items():
+        path = os.path.join(workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    proc = subprocess.Popen([FIXTURE] + args[:1] + ["-soundcard", "0", "-log"] + args[1:], cwd=workdir,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
-    # The signal goes in once the machine runs: its reset is in the log.
     log = os.path.join(workdir, "error.log")
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline and proc.poll() is None:
@@ -298,16 +305,47 @@ def case_interrupt_dumps_registers(check):
             pass
         time.sleep(0.05)
     time.sleep(0.2)
-    proc.send_signal(signal.SIGINT)
+    proc.send_signal(sig)
     try:
         out, err = proc.communicate(timeout=30)
     except subprocess.TimeoutExpired:
         proc.kill()
         out, err = proc.communicate()
-    check(proc.returncode == -signal.SIGINT, "ended by the signal, status %s" % proc.returncode)
-    text = out.decode("latin-1")
+    return proc.returncode, out.decode("latin-1"), workdir
+
+
+def case_interrupt_dumps_registers(check):
+    status, text, _ = run_until_signal(["fixslow"], signal.SIGINT)
+    check(status == -signal.SIGINT, "ended by the signal, status %s" % status)
     check("CPU #0 [68000]\nPC:" in text and "CPU #1 [Z80]\nPC:" in text,
           "every CPU's registers: %r" % text[-400:])
+
+
+def case_signals_end_the_run_by_its_normal_path(check):
+    # fixrun counts its frames into NVRAM, starting from the saved count. An
+    # interrupt or terminate ends the run at the next frame: the count and the
+    # input settings are saved, the recording is closed whole. A fatal
+    # signal still ends the program at once, saving nothing.
+    seeded = 1000
+    for sig, saves in ((signal.SIGINT, True), (signal.SIGTERM, True), (signal.SIGABRT, False)):
+        files = dict(fixrun_set())
+        files["NVRAM/fixrun.nv"] = struct.pack(">I", seeded)
+        status, text, workdir = run_until_signal(["fixrun", "-record", "take"], sig, files)
+        name = signal.Signals(sig).name
+        check(status == -sig, "%s: ended by the signal, status %s" % (name, status))
+        with open(os.path.join(workdir, "NVRAM/fixrun.nv"), "rb") as f:
+            count = struct.unpack(">I", f.read())[0]
+        inp = os.path.getsize(os.path.join(workdir, "INP/take.inp"))
+        cfg = os.path.exists(os.path.join(workdir, "CFG/fixrun.cfg"))
+        if saves:
+            check(count > seeded, "%s: NVRAM holds the last count: %d" % (name, count))
+            check(cfg, "%s: input settings saved" % name)
+            check(inp > 32 and (inp - 32) % 40 == 0, "%s: recording of whole frames: %d bytes" % (name, inp))
+        else:
+            check(count == seeded, "%s: nothing saved: %d" % (name, count))
+            check(not cfg, "%s: no input settings written" % name)
+        check(("CPU #0 [68000]\nPC:" in text) == (sig == signal.SIGINT),
+              "%s: registers shown for Ctrl-C only: %r" % (name, text[-200:]))
 
 
 CASES = [
@@ -322,6 +360,7 @@ CASES = [
     case_record_header,
     case_playback_header,
     case_interrupt_dumps_registers,
+    case_signals_end_the_run_by_its_normal_path,
 ]
 CASES += e2e_actions.cases(run, PRODUCT)
 
