@@ -474,6 +474,10 @@ void m68000_register_state(const char *module)
     }
 }
 
+// Values the run loop relies on: the cycle counter between slices lies
+// between an instruction's overrun below 0 and 0.
+constexpr int icount_floor = -1024;
+
 void m68000_pre_save()
 {
     R.sr_word = std::uint16_t(m68000_get_sr());
@@ -483,10 +487,16 @@ void m68000_pre_save()
     placeholder_stopped = 0;
 }
 
+// A state file is outside data: what the run loop relies on is brought into
+// range here (the cycle counter, the pending level and the stopped bit, the
+// 24-bit PC); the rest may hold any value.
 void m68000_post_load()
 {
     R.sr_high = (R.sr_word >> 8) & 0xff;
     m68000_set_ccr(R.sr_word);
     R.halted = halted_state != 0;
+    R.irq_level &= M68K_STOPPED | 7u;
+    R.pc &= address_bits_mask;
+    if (m68000_icount > 0 || m68000_icount < icount_floor) m68000_icount = 0;
     op_base = nullptr;
 }
