@@ -6,8 +6,10 @@
 #include "state.h"
 #include "xobu.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace m68k;
 
@@ -379,8 +381,18 @@ bool m68k::memory_window(offs_t pc, offs_t *start, offs_t *end)
     // banks is fetched from the memory itself.
     if (opcode_base != opcode_arg_base && kind != mem_ram) return false;
     if (kind == mem_ram) {
+        // Bounded by the bytes really behind it: the region's for the
+        // operands, and for the opcodes those the copy holds past its offset
+        // when it lies inside the region (the CPS2 copy is its upper half).
         std::size_t length = region_length();
-        if (length == 0 || *start >= length) return false;
+        const std::uintptr_t region = std::uintptr_t(bank_base[mem_ram]);
+        const std::uintptr_t copy_offset = std::uintptr_t(opcode_base) - region;
+        if (region && copy_offset < length) length -= copy_offset;
+        // Past them the run is fetched through the accessors.
+        if (std::size_t(pc) + 1 >= length) {
+            if (*start < length) *start = offs_t(length);
+            return false;
+        }
         if (*end >= length) *end = offs_t(length - 1);
     }
     return true;
@@ -416,6 +428,35 @@ const m68000_state_item *m68000_state_items(int *count)
     return items;
 }
 
+namespace {
+
+// The state file's functions come one pair per CPU slot: the registry keeps
+// a function for good under the tag it was first registered with, and tag
+// n + 1 is always CPU slot n, so the pair of slot n serves whichever machine
+// has a 68000 there. A slot that now holds another core skips them.
+template <int N> bool slot_runs_this_core()
+{
+    return N < cpu_get_total() && cpu_records[N].intf->execute == m68000_execute;
+}
+template <int N> void pre_save_of_slot()
+{
+    if (slot_runs_this_core<N>()) m68000_pre_save();
+}
+template <int N> void post_load_of_slot()
+{
+    if (slot_runs_this_core<N>()) m68000_post_load();
+}
+
+template <int... N> constexpr std::array<void (*)(), MAX_CPU> slot_functions(bool pre, std::integer_sequence<int, N...>)
+{
+    return pre ? std::array<void (*)(), MAX_CPU>{&pre_save_of_slot<N>...}
+               : std::array<void (*)(), MAX_CPU>{&post_load_of_slot<N>...};
+}
+constexpr auto pre_save_functions = slot_functions(true, std::make_integer_sequence<int, MAX_CPU>());
+constexpr auto post_load_functions = slot_functions(false, std::make_integer_sequence<int, MAX_CPU>());
+
+}   // namespace
+
 void m68000_register_state(const char *module)
 {
     int count;
@@ -423,15 +464,19 @@ void m68000_register_state(const char *module)
     int cpu = cpu_get_active();
     for (int i = 0; i < count; i++)
         state_register_entry(module, cpu, items[i].name, items[i].type, items[i].data, items[i].count);
-    // The function lists outlive every machine: registering them again at the
-    // next start would only log duplicates.
-    static bool functions_registered = false;
-    if (!functions_registered) {
-        state_register_presave(m68000_pre_save);
-        state_register_postload(m68000_post_load);
-        functions_registered = true;
+    // The function lists outlive every machine: each slot's pair is
+    // registered once, at the first machine with a 68000 in that slot.
+    static bool registered[MAX_CPU];
+    if (cpu >= 0 && cpu < MAX_CPU && !registered[cpu]) {
+        state_register_presave(pre_save_functions[std::size_t(cpu)]);
+        state_register_postload(post_load_functions[std::size_t(cpu)]);
+        registered[cpu] = true;
     }
 }
+
+// Values the run loop relies on: the cycle counter between slices lies
+// between an instruction's overrun below 0 and 0.
+constexpr int icount_floor = -1024;
 
 void m68000_pre_save()
 {
@@ -442,10 +487,16 @@ void m68000_pre_save()
     placeholder_stopped = 0;
 }
 
+// A state file is outside data: what the run loop relies on is brought into
+// range here (the cycle counter, the pending level and the stopped bit, the
+// 24-bit PC); the rest may hold any value.
 void m68000_post_load()
 {
     R.sr_high = (R.sr_word >> 8) & 0xff;
     m68000_set_ccr(R.sr_word);
     R.halted = halted_state != 0;
+    R.irq_level &= M68K_STOPPED | 7u;
+    R.pc &= address_bits_mask;
+    if (m68000_icount > 0 || m68000_icount < icount_floor) m68000_icount = 0;
     op_base = nullptr;
 }

@@ -217,7 +217,9 @@ void reset(std::uint32_t)
         reload_base(R.pc);   // the callback may have moved the PC
     }
     charge(132);
-    dispatch_next();
+    // The next opcode runs even when RESET spent the slice; a counter that is
+    // still non-negative runs it anyway.
+    if (m68000_icount < 0) dispatch_next();
 }
 
 void nop(std::uint32_t)

@@ -4,8 +4,10 @@
 #include "driver.h"
 #include "state.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 int z80_ICount;
 
@@ -51,7 +53,7 @@ void interrupt_entry()
     ++Z80.r;            // the acknowledge cycle refreshes like an opcode fetch
     if (Z80.after_ldair)
         Z80.af.b.l &= data8_t(~PF);   // accepted right after LD A,I/R: P/V reads 0
-    Z80.qpc = no_q;
+    Z80.q.w = 0;                      // the acknowledge writes no flags
 }
 
 void take_nmi()
@@ -209,12 +211,36 @@ void z80_set_memory_hooks(const z80_memory_hooks *h)
 
 namespace {
 
-// A loaded state may have another PC and other interrupt state.
+// A loaded state may have another PC and other interrupt state. It is
+// outside data: the flags the instruction boundary tests are made 0 or 1
+// and the interrupt mode one of 0-2, as the register setters make them.
 void z80_postload()
 {
+    for (data8_t *flag : {&Z80.iff1, &Z80.iff2, &Z80.halt, &Z80.after_ei, &Z80.after_ldair, &Z80.nmi_state,
+                          &Z80.nmi_pending, &Z80.irq_state})
+        *flag = *flag != 0;
+    if (Z80.im > 2)
+        Z80.im = 0;
     window_clear();
     update_service();
 }
+
+// The post-load function comes once per CPU slot: the registry keeps a
+// function for good under the tag it was first registered with, and tag
+// n + 1 is always slot n. A slot that now holds another core skips it.
+template <int N>
+void postload_of_slot()
+{
+    if (N < cpu_get_total() && cpu_records[N].intf->execute == z80_execute)
+        z80_postload();
+}
+
+template <int... N>
+constexpr std::array<void (*)(), MAX_CPU> slot_postloads(std::integer_sequence<int, N...>)
+{
+    return {&postload_of_slot<N>...};
+}
+constexpr auto postload_functions = slot_postloads(std::make_integer_sequence<int, MAX_CPU>());
 
 }  // namespace
 
@@ -238,8 +264,12 @@ void z80_init()
         state_register_u16(mod, cpu, w.name, w.value, 1);
     for (const auto &b : bytes)
         state_register_u8(mod, cpu, b.name, b.value, 1);
-    state_register_u32(mod, cpu, "qpc", &Z80.qpc, 1);
-    state_register_postload(z80_postload);
+    state_register_u8(mod, cpu, "q", &Z80.q.b.l, 1);
+    static bool registered[MAX_CPU];
+    if (cpu >= 0 && cpu < MAX_CPU && !registered[cpu]) {
+        state_register_postload(postload_functions[std::size_t(cpu)]);
+        registered[cpu] = true;
+    }
 }
 
 void z80_reset(void *param)
@@ -249,7 +279,6 @@ void z80_reset(void *param)
     Z80.irq_cb = cb;
     Z80.af.w = Z80.sp.w = 0xffff;
     Z80.ix.w = Z80.iy.w = 0xffff;
-    Z80.qpc = no_q;
     Z80.daisy = static_cast<const z80_daisy_chain *>(param);
     if (Z80.daisy)
         for (const z80_daisy_chain *d = Z80.daisy; d->irq_param != -1; ++d)
@@ -334,7 +363,7 @@ unsigned reg_of(const state &s, int regnum)
     case Z80_NMI_STATE: return s.nmi_state;
     case Z80_IRQ_STATE: return s.irq_state;
     case Z80_EI_DELAY: return s.after_ei;
-    case Z80_Q: return s.qpc == s.pc.w ? s.af.b.l : 0;
+    case Z80_Q: return s.q.b.l;
     case Z80_LD_A_IR: return s.after_ldair;
     case REG_PREVIOUSPC: return s.prvpc;
     default: return 0;
@@ -386,7 +415,7 @@ void z80_set_reg(int regnum, unsigned val)
     case Z80_NMI_STATE: z80_set_nmi_line(b); break;
     case Z80_IRQ_STATE: z80_set_irq_line(0, b); break;
     case Z80_EI_DELAY: Z80.after_ei = b & 1; break;
-    case Z80_Q: Z80.qpc = b ? Z80.pc.w : no_q; break;   // q is F or 0
+    case Z80_Q: Z80.q.b.l = b; break;
     case Z80_LD_A_IR: Z80.after_ldair = b & 1; break;
     default: break;
     }

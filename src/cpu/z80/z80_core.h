@@ -25,8 +25,6 @@ enum : data8_t {
     CF = 0x01, NF = 0x02, PF = 0x04, VF = PF, XF = 0x08, HF = 0x10, YF = 0x20, ZF = 0x40, SF = 0x80
 };
 
-inline constexpr std::uint32_t no_q = 0xffffffffu;
-
 // Everything get_context copies: one CPU's state.
 struct state {
     pair pc, sp, af, bc, de, hl, ix, iy, wz;
@@ -39,7 +37,8 @@ struct state {
     data8_t after_ldair;  // LD A,I or LD A,R just ran
     data8_t nmi_state, nmi_pending, irq_state;
     data8_t service;      // something for the instruction boundary to look at
-    std::uint32_t qpc;    // the PC right after the last flag-changing instruction
+    pair q;               // Q: l the flags the last instruction wrote (0: it wrote none),
+                          // h those of the instruction before the running one (SCF, CCF)
     const z80_daisy_chain *daisy;   // the chain given at reset, or null
     irq_callback irq_cb;
 };
@@ -119,7 +118,11 @@ inline void out(offs_t port, data8_t v) { hooks.out(port, v); }
     return v;
 }
 
-// The flags were changed by the instruction that just ended (for SCF/CCF).
-inline void q_set() { Z80.qpc = Z80.pc.w; }
+// The running instruction wrote the flags: Q is F as it now stands.
+inline void q_set() { Z80.q.b.l = Z80.af.b.l; }
+
+// An instruction starts: the last one's Q becomes the one before, and the
+// new one has written no flags yet.
+[[gnu::always_inline]] inline void q_next() { Z80.q.w = std::uint16_t(Z80.q.w << 8); }
 
 }  // namespace z80

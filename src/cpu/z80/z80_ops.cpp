@@ -355,12 +355,11 @@ inline void daa()
     q_set();
 }
 
-// The flags bits 3 and 5 of SCF and CCF: from A alone when the instruction
-// before changed the flags, else from A or F.
+// The flags bits 3 and 5 of SCF and CCF: (Q xor F) or A, Q being the flags
+// the instruction before wrote (0 when it wrote none).
 inline data8_t scf_xy()
 {
-    const data8_t q = Z80.qpc == Z80.prvpc ? F : 0;
-    return data8_t(((q ^ F) | A) & (YF | XF));
+    return data8_t(((Z80.q.b.h ^ F) | A) & (YF | XF));
 }
 
 template <int Y>
@@ -930,6 +929,7 @@ void prefix_xycb()
 void execute_bus_opcode(data8_t o)
 {
     z80_ICount -= cc[Z80_TABLE_op][o] + 2;
+    q_next();
     op_main[o]();
 }
 
@@ -953,6 +953,7 @@ int z80_execute(int cycles)
         ++Z80.r;
         const data8_t o = rop();
         z80_ICount -= cc[Z80_TABLE_op][o];
+        q_next();
         op_main[o]();
     } while (z80_ICount > 0);
     return cycles - z80_ICount;

@@ -329,6 +329,22 @@ TEST(M68000Engine, ResetInstructionRunsTheNextOpcodeAfterItsCallback)
     EXPECT_EQ(R().pc, rig::code + 0x102);
 }
 
+// RESET grants one dispatch past the slice's end, not a standing one that a
+// later end of slice would use.
+TEST(M68000Engine, ResetGrantsOnlyTheDispatchRightAfterIt)
+{
+    rig::boot({0x4e70, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP,
+               NOP, NOP});
+    EXPECT_EQ(m68000_execute(200), 132 + 18 * 4);   // RESET and NOPs until the counter is negative
+    EXPECT_EQ(R().pc, rig::code + 2 + 18 * 2);
+
+    rig::boot({0x4e70, NOP, 0x4e72, 0x2000, 0x7001});   // RESET; NOP; STOP #$2000; MOVEQ #1,D0
+    m68000_execute(200);
+    EXPECT_EQ(R().irq_level, M68K_STOPPED);
+    EXPECT_EQ(R().pc, rig::code + 8);
+    EXPECT_EQ(R().r[0], 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Decoding.
 

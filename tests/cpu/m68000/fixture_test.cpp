@@ -4,15 +4,19 @@
 // work RAM. Once on the fixture board (with its sound Z80 running beside it),
 // once on a CPS2-style board whose opcodes are encrypted.
 #include "cpu/m68000/m68000.h"
+#include "dos/fileio.h"
 #include "drivers/cps2.h"
 #include "fixtures/fixture_games.h"
 #include "fixtures/real_machine.h"
 #include "memory.h"
+#include "state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,3 +151,118 @@ TEST_F(M68000FixtureMachine, EncryptedProgramRunsFromItsDecryptedCopy)
 }
 
 }   // namespace
+
+// A CPS2-style board with RAM mapped above 0x400000, inside the program
+// region, where the opcode copy (the region's upper half) holds nothing of
+// its own: code there, and a PC at the copy's last word whose extension words
+// lie past it, are fetched through the bus, never from past the host buffer.
+const mem_read_entry cps2_high_ram_read[] = {
+    MEMORY_READ_START16,
+    {0x000000, 0x3fffff, mem_rom},
+    {0x400000, 0x40ffff, mem_ram},
+    {0xff0000, 0xffffff, mem_ram},
+    MEMORY_READ_END,
+};
+const mem_write_entry cps2_high_ram_write[] = {
+    MEMORY_WRITE_START16,
+    {0x000000, 0x3fffff, mem_rom},
+    {0x400000, 0x40ffff, mem_ram},
+    {0xff0000, 0xffffff, mem_ram},
+    MEMORY_WRITE_END,
+};
+
+TEST(M68000OpcodeCopy, CodeAboveTheCopyAndAtItsLastWordIsFetchedThroughTheBus)
+{
+    constexpr offs_t half = 0x400000;
+    constexpr std::uint16_t k = 0x0101;   // the key of every encrypted word
+    real_machine machine;
+    m68000_set_opcode_window_fn(nullptr);
+    data8_t *rom = machine.region(0, 2 * half);
+    // An encrypted word of the program (the copy decrypts it), and a word
+    // of the RAM above 0x400000 (the region as it is, after the decryption).
+    auto program = [&](offs_t a, std::initializer_list<std::uint16_t> words) {
+        for (std::uint16_t w : words) {
+            put_host16(rom, a, std::uint16_t(w ^ k));
+            put_host16(rom, half + a, k);
+            a += 2;
+        }
+    };
+    auto ram_words = [&](offs_t a, std::initializer_list<std::uint16_t> words) {
+        for (std::uint16_t w : words) {
+            put_host16(rom, a, w);
+            a += 2;
+        }
+    };
+    machine_driver drv = cps2_board();
+    drv.cpu[0].memory_read = cps2_high_ram_read;
+    drv.cpu[0].memory_write = cps2_high_ram_write;
+    program(0x000100, {0x4ef9, 0x0040, 0x0100});             // JMP $400100
+    program(0x3ffffe, {0x4ef9});                              // JMP (abs.L): its address past the copy
+    put_host16(rom, half, k);   // non-zero: the program is encrypted
+    ASSERT_EQ(machine.start(&drv), 1);
+    init_cps2();
+    // The RAM at 0x400000 is copy offset 0: what the CPU reset reads as its
+    // vectors (SP $FFF000, PC $100), and the JMP's address ($00FFF000).
+    ram_words(half, {0x00ff, 0xf000, 0x0000, 0x0100});
+    ram_words(half + 0x100, {0x7007, 0x4ef9, 0x003f, 0xfffe});   // MOVEQ #7,D0; JMP $3FFFFE
+    put_host16(static_cast<data8_t *>(memory_find_base(0, 0xfff000)), 0, 0x60fe);   // BRA.S *
+    machine.run_until(1.0 / 60.0);
+    EXPECT_EQ(m68000_regs.r[0], 7u);
+    EXPECT_EQ(m68000_regs.pc, 0xfff000u);
+}
+
+// Saves every tag of the running machine's state to a scratch file and
+// loads it back, each CPU's tag with that CPU switched in.
+void save_and_load(std::FILE *file, void (*between)())
+{
+    FakeFileHandle f;
+    f.file = file;
+    auto each_tag = [](void (*job)()) {
+        state_set_tag(0);
+        job();
+        for (int i = 0; i < cpu_get_total(); i++) {
+            cpu_switch to(i);
+            state_set_tag(i + 1);
+            job();
+        }
+    };
+    ASSERT_EQ(state_save_begin(&f), 0);
+    each_tag(state_save_tag);
+    ASSERT_EQ(state_save_finish(), 0);
+    between();
+    std::rewind(file);
+    ASSERT_EQ(state_load_begin(&f), 0);
+    each_tag(state_load_tag);
+    state_load_finish();
+}
+
+int main_cpu;
+
+void set_ccr_of_main_cpu(std::uint32_t ccr)
+{
+    cpu_switch to(main_cpu);
+    m68000_set_ccr(ccr);
+}
+
+// The 68000's pre-save and post-load functions (here: the CCR packed into SR
+// and back) run for every machine, whichever CPU slot its 68000 has: a
+// first machine has it as CPU 0, a later one as CPU 1 beside a Z80 at 0.
+TEST(M68000StateFunctions, RunForEveryMachineWhateverItsCpuSlot)
+{
+    for (int slot : {0, 1}) {
+        real_machine machine;
+        machine_driver drv = fixture_machine;
+        if (slot == 1) std::swap(drv.cpu[0], drv.cpu[1]);
+        machine.region(slot, fixture_main_rom_size);
+        machine.region(1 - slot, 0x10000);
+        ASSERT_EQ(machine.start(&drv), 1);
+        main_cpu = slot;
+        set_ccr_of_main_cpu(0x1f);
+        std::FILE *file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        save_and_load(file, [] { set_ccr_of_main_cpu(0); });
+        std::fclose(file);
+        cpu_switch to(slot);
+        EXPECT_EQ(m68000_get_sr() & 0x1f, 0x1fu) << "68000 as CPU " << slot;
+    }
+}

@@ -263,4 +263,38 @@ TEST(M68000Glue, SaveAndLoadRoundTrip)
     EXPECT_EQ(R().halted, 0u);
 }
 
+// A state file is outside data: what the run loop relies on comes back in
+// range. A cycle counter left positive between slices would read to the
+// scheduler as cycles still to run (a slice of about 1.6e9 cycles after a
+// load); the pending level keeps its stopped bit and level only, the PC its
+// 24 bits.
+TEST(M68000Glue, LoadedValuesTheRunLoopReliesOnComeBackInRange)
+{
+    int count;
+    const m68000_state_item *items = m68000_state_items(&count);
+    auto item = [&](const char *name) {
+        for (int i = 0; i < count; i++)
+            if (std::strcmp(items[i].name, name) == 0) return static_cast<std::uint32_t *>(items[i].data);
+        ADD_FAILURE() << name;
+        static std::uint32_t none;
+        return &none;
+    };
+    struct { std::uint32_t cycles, level, pc; int want_cycles; std::uint32_t want_level, want_pc; } cases[] = {
+        {0x60000000u, 0xffffffffu, 0xffffffffu, 0, 0x87u, 0xffffffu},
+        {0x80000000u, 0x00000102u, 0x01001000u, 0, 0x02u, 0x001000u},
+        {std::uint32_t(-38), 0x80u, 0x1000u, -38, 0x80u, 0x1000u},   // a slice's overrun stays
+    };
+    for (const auto &c : cases) {
+        rig::boot({NOP});
+        m68000_pre_save();
+        *item("INT_CYCLES") = c.cycles;
+        *item("INT_LEVEL") = c.level;
+        *item("PC") = c.pc;
+        m68000_post_load();
+        EXPECT_EQ(m68000_icount, c.want_cycles) << std::hex << c.cycles;
+        EXPECT_EQ(R().irq_level, c.want_level);
+        EXPECT_EQ(R().pc, c.want_pc);
+    }
+}
+
 }   // namespace

@@ -85,6 +85,61 @@ TEST_F(Z80Test, RefreshRegisterKeepsBit7)
     EXPECT_EQ(z80_get_reg(Z80_R), 0x81u);
 }
 
+// --- Q ------------------------------------------------------------------------
+
+// Q is the flags the last instruction wrote, 0 after one that wrote none,
+// wherever the instructions lie: a DJNZ that jumps to itself, right after
+// a flag-changing instruction that ended at its address, writes none.
+TEST_F(Z80Test, QIsZeroAfterAJumpToItselfThatWritesNoFlags)
+{
+    for (bool prefixed : {false, true}) {
+        SetUp();
+        // LD B,2; OR 0FFh; DJNZ $ (or DD DJNZ $, the prefix at the loop's start)
+        if (prefixed)
+            load({0x06, 0x02, 0xf6, 0xff, 0xdd, 0x10, 0xfd});
+        else
+            load({0x06, 0x02, 0xf6, 0xff, 0x10, 0xfe});
+        z80_execute(1);
+        z80_execute(1);
+        EXPECT_EQ(z80_get_reg(Z80_Q), z80_get_reg(Z80_AF) & 0xff) << "after OR, prefixed " << prefixed;
+        EXPECT_NE(z80_get_reg(Z80_Q), 0u);
+        z80_execute(1);   // DJNZ taken: back to its own address, where OR ended
+        EXPECT_EQ(z80_get_pc(), 4u);
+        EXPECT_EQ(z80_get_reg(Z80_Q), 0u) << "prefixed " << prefixed;
+    }
+}
+
+// SCF and CCF take bits 3 and 5 from A when the instruction before wrote the
+// flags (Q = F), else from A or F (Q = 0).
+TEST_F(Z80Test, ScfAndCcfReadTheQOfTheInstructionBefore)
+{
+    struct { data8_t op; bool nop_between; unsigned f; } cases[] = {
+        {0x37, false, 0x81}, {0x37, true, 0xa9},   // SCF
+        {0x3f, false, 0x90}, {0x3f, true, 0xb8},   // CCF
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        // XOR A; CP 28h (F = BBh, A = 0); [NOP;] SCF or CCF
+        if (c.nop_between)
+            load({0xaf, 0xfe, 0x28, 0x00, c.op});
+        else
+            load({0xaf, 0xfe, 0x28, c.op});
+        for (int i = 0; i < (c.nop_between ? 4 : 3); i++)
+            z80_execute(1);
+        EXPECT_EQ(z80_get_reg(Z80_AF), c.f) << "op " << int(c.op) << ", NOP between " << c.nop_between;
+        EXPECT_EQ(z80_get_reg(Z80_Q), c.f);   // SCF and CCF write the flags themselves
+    }
+    // Q as set from outside is what the next instruction sees.
+    for (unsigned q : {0x28u, 0x00u}) {
+        SetUp();
+        load({0x37});   // SCF with A = 0, F = 28h
+        z80_set_reg(Z80_AF, 0x0028);
+        z80_set_reg(Z80_Q, q);
+        z80_execute(1);
+        EXPECT_EQ(z80_get_reg(Z80_AF), q ? 0x01u : 0x29u) << "Q " << q;
+    }
+}
+
 // --- Interrupts -------------------------------------------------------------
 
 int vector_given;
