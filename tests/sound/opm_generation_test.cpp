@@ -390,4 +390,102 @@ TEST(EnginesAgree, FeedbackSpectrum)
     }
 }
 
+// The main engine's own behaviour around its generator state.
+class MainEngine : public ::testing::Test {
+protected:
+    const engine &e = opm_engine;
+    void SetUp() override { e.start(CLOCK, RATE); }
+    void TearDown() override { e.stop(); }
+    opm_chip *chip() { return OPM_get_chip(0); }
+};
+
+// Without feedback M1's older output is never shifted along.
+TEST_F(MainEngine, FeedbackZeroLeavesTheOlderOutput)
+{
+    for (int fb : {0, 1}) {
+        e.stop();
+        e.start(CLOCK, RATE);
+        channel_setup(e, 0, 7, fb);
+        plain_operator(e, 0, M1);
+        e.write(0x08, key_bit(M1));
+        render(e, 50);
+        const opm_channel &ch = chip()->channels[0];
+        EXPECT_NE(ch.m1_out[0], 0);
+        EXPECT_EQ(ch.m1_out[1] != 0, fb != 0);
+    }
+}
+
+// Depths set to 0 stop the LFO where it is: the modulated level stays.
+TEST_F(MainEngine, ZeroDepthFreezesTheModulation)
+{
+    channel_setup(e, 0, 7);
+    plain_operator(e, 0, C2);
+    e.write(0x38, 0x03);
+    e.write(slot_reg(0xa0, 0, C2), 0x80);
+    e.write(0x18, 0xc0);
+    e.write(0x19, 0x7f);
+    e.write(0x08, key_bit(C2));
+    render(e, RATE / 10);   // a third of an LFO cycle into its saw
+    e.write(0x19, 0x00);
+    int32_t am = opm_gen.am_out;
+    EXPECT_GT(am, 0);
+    std::vector<double> level;
+    for (int i = 0; i < 10; i++) {
+        stereo s = render(e, 4410);
+        level.push_back(rms(s.left, 0, 4410));
+    }
+    EXPECT_EQ(opm_gen.am_out, am);
+    for (double l : level)
+        EXPECT_NEAR(db(l / level[0]), 0.0, 0.05);
+    EXPECT_LT(level[0], 5700);   // below the unmodulated 5790
+}
+
+// The noise generator steps on channel 7 even while its operator is silent.
+TEST_F(MainEngine, NoiseRunsWhileItsOperatorIsSilent)
+{
+    e.write(0x0f, 0x85);
+    uint32_t before = chip()->noise_phase;
+    stereo s = render(e, 1000);
+    EXPECT_EQ(chip()->noise_phase - before, 1000u * chip()->noise_step);
+    EXPECT_EQ(rms(s.left, 0, 1000), 0.0);
+}
+
+// Quiet noise stays quiet: an attenuation past the table's half is silence,
+// neither a loud value of the other sign nor a read past the table.
+TEST_F(MainEngine, QuietNoiseIsQuiet)
+{
+    channel_setup(e, 7, 7);
+    plain_operator(e, 7, C2);
+    e.write(0x0f, 0x9f);
+    for (int tl : {0x58, 0x6c, 0x78}) {
+        SCOPED_TRACE(tl);
+        e.write(slot_reg(0x60, 7, C2), tl);
+        e.write(0x08, 0x07 | key_bit(C2));
+        stereo s = render(e, 4000);
+        e.write(0x08, 0x07);
+        render(e, 1000);
+        int peak = 0;
+        for (int16_t v : s.left)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        // The loudest noise entry at this total level.
+        int32_t level = ((tl << 7 | tl) >> 2);
+        int32_t bound = level < OPM_LEVEL_HALF ? (opm_level_table[level] >> 13) + 1 : 1;
+        EXPECT_LE(peak, bound);
+    }
+}
+
+// CSM: timer A's overflow latches the total levels and keys every slot on.
+TEST_F(MainEngine, CsmKeysTheChannelsOnTimerA)
+{
+    channel_setup(e, 0, 7);
+    plain_operator(e, 0, C2);
+    e.write(slot_reg(0x60, 0, C2), 0x7f);
+    e.write(0x14, 0x80);
+    e.write(slot_reg(0x60, 0, C2), 0x00);   // latched only by the overflow
+    e.write(0x08, key_bit(C2));             // ignored in CSM
+    EXPECT_EQ(rms(render(e, 2000).left, 0, 2000), 0.0);
+    OPM_timer_over(0, 0);
+    EXPECT_GT(rms(render(e, 2000).left, 0, 2000), 3000);
+}
+
 } // namespace
