@@ -41,15 +41,13 @@ struct machine_cpu {
     void *reset_param;
 };
 
-// Sound types (index of the sound-chip interface table).
+// Sound types: the row of the sound-chip table (sndintrf.h) for each chip.
 enum : int {
     SOUND_DUMMY = 0,
-    SOUND_CUSTOM = 1,
-    SOUND_SAMPLES = 2,
-    SOUND_YM2151 = 3,
-    SOUND_OKIM6295 = 4,
-    SOUND_QSOUND = 5,
-    SOUND_COUNT
+    SOUND_YM2151 = 1,
+    SOUND_OKIM6295 = 2,
+    SOUND_QSOUND = 3,
+    SOUND_COUNT = 4
 };
 
 struct machine_sound {

@@ -14,7 +14,7 @@ struct memory_region_slot {
     std::uint32_t flags;   // region flags
 };
 
-struct GameSamples;
+struct sample_set;
 
 // Everything about the game being run; Machine points to the one instance.
 struct machine_record {
@@ -29,7 +29,7 @@ struct machine_record {
     const machine_driver *drv;
     int color_depth;          // 8, 15, 16 or 32
     int sample_rate;          // 0: no sound
-    GameSamples *samples;
+    sample_set *samples;      // the game's samples, or null
     InputPort *input_ports;
     InputPort *input_ports_default;
     int orientation;          // ORIENTATION_* bits
