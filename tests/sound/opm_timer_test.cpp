@@ -201,6 +201,15 @@ TEST_F(Timers, LogDomainEngineTimers)
     alt_write_register(0, 0x14, 0x2f);
     ASSERT_EQ(edges.size(), 2u);
     EXPECT_EQ(edges[1].state, 0);
+    // A reset clears a raised flag and lowers the line with it.
+    scripted_cpu::run_until(timer_get_time() + period_b(250));
+    ASSERT_EQ(edges.size(), 3u);
+    alt_reset_chip(0);
+    EXPECT_EQ(alt_read_status(0), 0);
+    ASSERT_EQ(edges.size(), 4u);
+    EXPECT_EQ(edges[3].state, 0);
+    EXPECT_EQ(chip.timer_a, nullptr);
+    alt_write_register(0, 0x14, 0x0f);
     alt_write_register(0, 0x14, 0x00);
     EXPECT_EQ(chip.timer_a, nullptr);
     EXPECT_EQ(chip.timer_b, nullptr);
