@@ -209,7 +209,9 @@ int OPM_init(int count, int clock, int rate, opm_timer_handler timer_handler,
 {
     if (chips)
         return -1;
-    opm_gen.chip = nullptr;
+    // A new start forgets the generator state of the last one too, its LFO
+    // outputs included.
+    opm_gen = opm_generator{};
     std::unique_ptr<opm_chip[]> made(new (std::nothrow) opm_chip[count]());
     if (!made)
         return -1;
