@@ -209,7 +209,9 @@ int OPM_init(int count, int clock, int rate, opm_timer_handler timer_handler,
 {
     if (chips)
         return -1;
-    opm_gen.chip = nullptr;
+    // A new start forgets the generator state of the last one too, its LFO
+    // outputs included.
+    opm_gen = opm_generator{};
     std::unique_ptr<opm_chip[]> made(new (std::nothrow) opm_chip[count]());
     if (!made)
         return -1;
@@ -256,6 +258,12 @@ void OPM_reset_chip(int n)
         if (chip->irq_handler)
             chip->irq_handler(chip->index, 0);
     }
+    // A timer that runs is stopped with its count, or its next overflow
+    // would re-arm a timer the chip no longer runs.
+    if (chip->timer_a_count)
+        timer_start(chip, 0, 0);
+    if (chip->timer_b_count)
+        timer_start(chip, 1, 0);
     chip->timer_a = chip->timer_a_count = 0;
     chip->timer_b = 0;
     chip->timer_b_count = 0;

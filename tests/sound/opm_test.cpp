@@ -146,11 +146,30 @@ TEST_F(Opm, OverflowSetsEnabledFlagsAndRaisesTheLineOnce)
     EXPECT_EQ(OPM_read_status(0, 1), 0);
     EXPECT_EQ(irq_calls, (std::vector<int>{1, 0}));
 
-    // A reset drops a raised line.
+    // A reset drops a raised line and stops the running timers.
     OPM_timer_over(0, 1);
+    timer_calls.clear();
     OPM_reset_chip(0);
     EXPECT_EQ(irq_calls, (std::vector<int>{1, 0, 1, 0}));
     EXPECT_EQ(chip->mode, 0u);
+    ASSERT_EQ(timer_calls.size(), 2u);
+    EXPECT_EQ(timer_calls[0].timer, 0);
+    EXPECT_EQ(timer_calls[0].count, 0);
+    EXPECT_EQ(timer_calls[1].timer, 1);
+    EXPECT_EQ(timer_calls[1].count, 0);
+}
+
+// The register latch starts at 0: a data write before any register write
+// goes to register 0, which decodes to nothing.
+TEST_F(Opm, DataBeforeAnyRegisterGoesToRegisterZero)
+{
+    opm_chip before = *chip;
+    EXPECT_EQ(OPM_write(0, 1, 0xff), 0);
+    EXPECT_EQ(chip->address, 0);
+    EXPECT_EQ(std::memcmp(&before, chip, sizeof before), 0);
+    // Out of range chips are left alone.
+    EXPECT_EQ(OPM_write(1, 0, 0x14), 0);
+    EXPECT_EQ(OPM_read_status(1, 1), 0);
 }
 
 TEST_F(Opm, RegisterDecoding)

@@ -6,6 +6,7 @@
 #include "dos/log.h"
 #include "timer.h"
 #include "fixtures/scripted_cpu.h"
+#include "opm_timer_carrier.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace opm_test;
 using scripted_cpu::cpu_slot;
 
 namespace {
@@ -27,27 +29,7 @@ struct edge {
     double time;
 };
 std::vector<edge> edges;
-std::vector<double> overflows[2];
 
-// Carries the main engine's timer requests on scheduler timers the way its
-// caller does: one timer per chip and timer, never restarted while running.
-timer_entry *running[2];
-void carried_over(int param)
-{
-    int chip = param & 0x7f, timer = param >> 7;
-    running[timer] = nullptr;
-    overflows[timer].push_back(timer_get_time());
-    OPM_timer_over(chip, timer);
-}
-void carry(int chip, int timer, int count, double period)
-{
-    if (count == 0) {
-        timer_remove(running[timer]);
-        running[timer] = nullptr;
-    } else if (!running[timer]) {
-        running[timer] = timer_set_oneshot(count * period, chip | timer << 7, carried_over);
-    }
-}
 void on_irq(int, int state) { edges.push_back({state, timer_get_time()}); }
 void on_alt_irq(int state) { edges.push_back({state, timer_get_time()}); }
 
@@ -59,9 +41,7 @@ protected:
     void SetUp() override
     {
         edges.clear();
-        overflows[0].clear();
-        overflows[1].clear();
-        running[0] = running[1] = nullptr;
+        reset_carrier();
         drv_ = scripted_cpu::machine({cpu_slot(CPU_Z80, 4000000)});
         scripted_cpu::start(&drv_);
         // Keeps the slices short while no chip timer runs.
@@ -98,24 +78,25 @@ TEST_F(Timers, PeriodsFromTheDatasheet)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "timer " << c.timer << " value " << c.value);
-        overflows[c.timer].clear();
+        carrier.overflows[c.timer].clear();
         if (c.timer == 0)
             set_ta(c.value);
         else
             w(0x12, c.value);
         double begin = timer_get_time();
         w(0x14, c.timer == 0 ? 0x01 : 0x02);
-        ASSERT_NE(running[c.timer], nullptr);
-        EXPECT_NEAR(timer_start_time(running[c.timer]), begin, 1e-12);
-        EXPECT_NEAR(timer_expire_time(running[c.timer]) - timer_start_time(running[c.timer]), c.period, 1e-12);
+        ASSERT_NE(carrier.running[0][c.timer], nullptr);
+        EXPECT_NEAR(timer_start_time(carrier.running[0][c.timer]), begin, 1e-12);
+        timer_entry *t = carrier.running[0][c.timer];
+        EXPECT_NEAR(timer_expire_time(t) - timer_start_time(t), c.period, 1e-12);
         scripted_cpu::run_until(begin + 3.5 * c.period);
-        ASSERT_EQ(overflows[c.timer].size(), 3u);
+        ASSERT_EQ(carrier.overflows[c.timer].size(), 3u);
         for (int k = 0; k < 3; k++)
-            EXPECT_NEAR(overflows[c.timer][k] - begin, (k + 1) * c.period, 1e-9);
+            EXPECT_NEAR(carrier.overflows[c.timer][k] - begin, (k + 1) * c.period, 1e-9);
         w(0x14, 0x00);
-        EXPECT_EQ(running[c.timer], nullptr);
+        EXPECT_EQ(carrier.running[0][c.timer], nullptr);
         scripted_cpu::run_until(timer_get_time() + 2 * c.period);
-        EXPECT_EQ(overflows[c.timer].size(), 3u);
+        EXPECT_EQ(carrier.overflows[c.timer].size(), 3u);
     }
     EXPECT_TRUE(edges.empty()) << "no flag was enabled";
 }
@@ -126,17 +107,17 @@ TEST_F(Timers, RunningTimerKeepsItsPeriodUntilItsOverflow)
     set_ta(512);
     double begin = timer_get_time();
     w(0x14, 0x01);
-    timer_entry *first = running[0];
+    timer_entry *first = carrier.running[0][0];
     scripted_cpu::run_until(begin + period_a(512) / 2);
     set_ta(768);
     w(0x14, 0x01);
-    EXPECT_EQ(running[0], first);
+    EXPECT_EQ(carrier.running[0][0], first);
     EXPECT_NEAR(timer_expire_time(first), begin + period_a(512), 1e-12);
     scripted_cpu::run_until(begin + period_a(512) + 2.5 * period_a(768));
-    ASSERT_EQ(overflows[0].size(), 3u);
-    EXPECT_NEAR(overflows[0][0] - begin, period_a(512), 1e-9);
-    EXPECT_NEAR(overflows[0][1] - overflows[0][0], period_a(768), 1e-9);
-    EXPECT_NEAR(overflows[0][2] - overflows[0][1], period_a(768), 1e-9);
+    ASSERT_EQ(carrier.overflows[0].size(), 3u);
+    EXPECT_NEAR(carrier.overflows[0][0] - begin, period_a(512), 1e-9);
+    EXPECT_NEAR(carrier.overflows[0][1] - carrier.overflows[0][0], period_a(768), 1e-9);
+    EXPECT_NEAR(carrier.overflows[0][2] - carrier.overflows[0][1], period_a(768), 1e-9);
 }
 
 // With its enable bit an overflow sets the flag and raises the line once;
@@ -201,6 +182,15 @@ TEST_F(Timers, LogDomainEngineTimers)
     alt_write_register(0, 0x14, 0x2f);
     ASSERT_EQ(edges.size(), 2u);
     EXPECT_EQ(edges[1].state, 0);
+    // A reset clears a raised flag and lowers the line with it.
+    scripted_cpu::run_until(timer_get_time() + period_b(250));
+    ASSERT_EQ(edges.size(), 3u);
+    alt_reset_chip(0);
+    EXPECT_EQ(alt_read_status(0), 0);
+    ASSERT_EQ(edges.size(), 4u);
+    EXPECT_EQ(edges[3].state, 0);
+    EXPECT_EQ(chip.timer_a, nullptr);
+    alt_write_register(0, 0x14, 0x0f);
     alt_write_register(0, 0x14, 0x00);
     EXPECT_EQ(chip.timer_a, nullptr);
     EXPECT_EQ(chip.timer_b, nullptr);
