@@ -1,9 +1,10 @@
 // The options reader. Every setting is read the same way: the built-in
-// default, then the global section of "xobu.cfg" (a missing key is written
-// back there with its default, so the file lists every setting after the
-// first run), then the game's own section, then the command line.
+// default, then its section of "xobu.cfg" (a missing key is added there with
+// its default, so the file lists every setting after the first run), then
+// the game's own section, then the command line.
 #include "dos/config.h"
 
+#include "dos/cfgfile.h"
 #include "cheat.h"
 #include "datafile.h"
 #include "driver.h"
@@ -16,7 +17,9 @@
 
 #include <allegro.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,16 +83,17 @@ static const char *command_line_value(const char *key, const char *short_key)
     return value;
 }
 
-// The text setting of the file: section, then the game's section. The
-// marker is recognised by identity, so no text in the file can pass for it.
-static std::string file_text(const char *section, const char *key, const char *def)
+// The text setting of the file: section, then the game's section. A key
+// missing from the section is added to it with its default.
+static std::string file_text(const char *section, const char *key, const std::string &def)
 {
-    static const char marker[] = "#";
-    if (get_config_string(section, key, marker) == marker)
-        set_config_string(section, key, def);
-    std::string value = get_config_string(section, key, def);
+    const char *found = cfgfile_get(section, key);
+    if (!found)
+        cfgfile_add(section, key, def);
+    std::string value = found ? found : def;
     if (const char *game = game_section())
-        value = get_config_string(game, key, value.c_str());
+        if (const char *own = cfgfile_get(game, key))
+            value = own;
     return value;
 }
 
@@ -101,16 +105,19 @@ static std::string get_string(const char *section, const char *key, const char *
     return value;
 }
 
+// A number of the file: decimal, or hexadecimal after "0x" (or octal after
+// "0"), held to the int range.
+static int file_int(const std::string &text)
+{
+    long n = std::strtol(text.c_str(), nullptr, 0);
+    return int(std::clamp<long>(n, INT_MIN, INT_MAX));
+}
+
 static int get_int(const char *section, const char *key, const char *short_key, int def)
 {
     int value = def;
-    if (!ignorecfg) {
-        if (get_config_int(section, key, -777) == -777)
-            set_config_int(section, key, def);
-        value = get_config_int(section, key, def);
-        if (const char *game = game_section())
-            value = get_config_int(game, key, value);
-    }
+    if (!ignorecfg)
+        value = file_int(file_text(section, key, std::to_string(def)));
     if (const char *arg = command_line_value(key, short_key))
         value = std::atoi(arg);
     return value;
@@ -120,11 +127,9 @@ static float get_float(const char *section, const char *key, const char *short_k
 {
     float value = def;
     if (!ignorecfg) {
-        if (get_config_float(section, key, 9999.0f) == 9999.0f)
-            set_config_float(section, key, def);
-        value = get_config_float(section, key, def);
-        if (const char *game = game_section())
-            value = get_config_float(game, key, value);
+        char def_text[64];
+        std::snprintf(def_text, sizeof def_text, "%f", double(def));
+        value = float(std::atof(file_text(section, key, def_text).c_str()));
     }
     if (const char *arg = command_line_value(key, short_key))
         value = float(std::atof(arg));
@@ -190,6 +195,7 @@ void get_rom_sample_path(int argc, char **argv, int game_index, const char *game
             directories.romdir = argv[++i];
         }
     set_rom_sample_paths();
+    cfgfile_save();
 }
 
 void get_inp_dir()
@@ -199,6 +205,7 @@ void get_inp_dir()
     directories.inp = get_string("directory", "inp", nullptr, "INP");
     cmd_game = saved_game;
     set_input_log_directory();
+    cfgfile_save();
 }
 
 // The four VESA drivers by name.
@@ -296,8 +303,12 @@ void parse_options(int argc, char **argv, int game_index, const char *gamedir)
     set_options_command_line(argc, argv);
     cmd_game = game_index;
 
-    // Allegro's mouse: no emulated third button, whatever -ignorecfg says.
+    // Allegro's mouse: no emulated third button, whatever the file or
+    // -ignorecfg say (Allegro's own settings live in memory only). The file
+    // gets the key when it lacks it.
     set_config_string(nullptr, "emulate_three", "no");
+    if (!ignorecfg && !cfgfile_get(nullptr, "emulate_three"))
+        cfgfile_add(nullptr, "emulate_three", "no");
 
     use_scanlines = get_bool_option("config", "scanlines", nullptr, 1);
     use_stretch = get_bool_option("config", "stretch", nullptr, 1);
@@ -420,4 +431,5 @@ void parse_options(int argc, char **argv, int game_index, const char *gamedir)
 
     joystick = joystick_type(joyname);
     monitor_type = monitor_from_name(monitor);
+    cfgfile_save();
 }

@@ -32,7 +32,7 @@ struct options_record {
 extern options_record options;
 
 // Set by "-ignorecfg": every option then takes its default, and the file is
-// neither read nor written (but for "emulate_three").
+// neither read nor written.
 extern int ignorecfg;
 
 // Keeps the command line for the readers (parse_options does it too; main
@@ -42,6 +42,8 @@ void set_options_command_line(int argc, char **argv);
 // Reads every option once the game is chosen: into options, the display,
 // audio and input settings, the file layer's directories and the data-file
 // names. gamedir is the directory part of the game argument ("" when none).
+// The settings file (cfgfile_open) gets every key it lacks, in its section,
+// with its default, unless ignorecfg is set; so do the two readers below.
 void parse_options(int argc, char **argv, int game_index, const char *gamedir);
 
 // One boolean or three-state option (short_key may be null): 1, 0 or -1.

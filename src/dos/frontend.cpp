@@ -3,6 +3,7 @@
 #include "cpuexec.h"
 #include "cpuintrf.h"
 #include "driver.h"
+#include "dos/cfgfile.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
 #include "dos/fronthlp.h"
@@ -201,7 +202,8 @@ int xobu_main(int argc, char **argv)
     for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGTERM, SIGINT, SIGQUIT})
         sigaction(sig, &action, nullptr);
 
-    platform_use_config_file("xobu.cfg");
+    platform_config_in_memory();
+    cfgfile_open("xobu.cfg");
 
     int res = run_frontend_action(argc, argv);
     if (res != 1234)

@@ -9,6 +9,7 @@ clone fixclone, and fixslow, whose frames take a millisecond each);
 PRODUCT_PROGRAM is the product build with its own game list.
 """
 import os
+import re
 import shutil
 import signal
 import struct
@@ -191,8 +192,6 @@ def case_config_written_back(check):
 
 
 def case_sections_and_command_line(check):
-    # Sections end at a blank line: the configuration library adds missing
-    # keys there.
     cfg = ("[config]\njoystick = standard\ncheatfile = global.dat\n\n"
            "[directory]\ncheat = globaldir\n\n"
            "[fixpar]\njoystick = dual\ncheatfile = par.dat\n")
@@ -214,10 +213,90 @@ def case_sections_and_command_line(check):
 
 
 def case_ignorecfg(check):
-    r = run(["fixpar", "-ignorecfg"], files={"xobu.cfg": "[config]\nvolume = -5\n"})
-    cfg = read_cfg(r.file("xobu.cfg"))
-    check(cfg == {"": {"emulate_three": "no"}, "config": {"volume": "-5"}},
-          "only emulate_three added: %s" % cfg)
+    # Nothing is written to the file, whatever it holds.
+    for text in (b"[config]\nvolume = -5\n", b"[config]\r\nvolume=-5  \r\n[fixp", b""):
+        r = run(["fixpar", "-ignorecfg"], files={"xobu.cfg": text} if text else None)
+        if text:
+            check(r.file("xobu.cfg", "rb") == text, "file left as it was: %r" % r.file("xobu.cfg", "rb")[:80])
+        else:
+            check(not r.exists("xobu.cfg"), "no file made")
+
+
+def cfg_lines(text):
+    """The lines of a settings file as the program reads them: ends at
+    "\r\n", "\r" or "\n"."""
+    return re.split("\r\n|\r|\n", text)
+
+
+def cfg_counts(text):
+    """{(section, key): how often it is set with a value}, section and key in
+    lower case; "" is the part before the first section."""
+    counts = {}
+    section = ""
+    for raw in cfg_lines(text):
+        line = raw.strip(" \t")
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("["):
+            if "]" in line:
+                section = line[1:line.index("]")].strip(" \t").lower()
+            continue
+        key, sep, value = line.partition("=")
+        if sep and key.strip(" \t") and value.strip(" \t"):
+            k = (section, key.strip(" \t").lower())
+            counts[k] = counts.get(k, 0) + 1
+    return counts
+
+
+def case_config_reaches_a_fixed_point(check):
+    # Whatever the file holds, the first run adds each missing key once, in
+    # its own section, keeping every line the user wrote; the second run
+    # leaves the file byte for byte as the first left it.
+    wanted = {("", "emulate_three")}
+    wanted |= {("config", k) for k in CONFIG_DEFAULTS}
+    wanted |= {("directory", k) for k in DIRECTORY_DEFAULTS}
+    wanted |= {("tweaked", "%s_%s" % (m, a)) for m, _, _ in TWEAKED for a in "hv"}
+    garbage = bytes((i * 37 + (i >> 3) * 11) & 0xff for i in range(600))
+    starts = {
+        "no blank lines": b"[config]\nscanlines = no\nvolume = -5\n[directory]\nrompath = roms\n"
+                          b"[fixpar]\njoystick = dual\n[fixclone]\nstereo = no\n",
+        "CRLF": b"# mine\r\n[config]\r\nscanlines = no\r\n\r\n[fixpar]\r\nvolume = -5\r\n",
+        "truncated mid-line": b"[config]\nscanlines = no\n\n[directory]\nrompath = ro",
+        "truncated in a header": b"[config]\nscanlines = no\n[direc",
+        "garbage": garbage + b"\n[config]\x00\n" + garbage[:100],
+        "comments only": b"# my settings\n# to come\n",
+        "valid": b"",   # made by the first run itself
+    }
+    for name, text in starts.items():
+        files = {"xobu.cfg": text} if text else None
+        first = run(["fixpar"], files=files)
+        if not first.exists("xobu.cfg"):
+            check(False, "%s: no file" % name)
+            continue
+        once = first.file("xobu.cfg", "rb")
+        if name == "valid":
+            text = once
+            once = run(["fixpar"], files={"xobu.cfg": text}).file("xobu.cfg", "rb")
+        second = run(["fixpar"], files={"xobu.cfg": once}).file("xobu.cfg", "rb")
+        check(second == once, "%s: the second run changed the file (%d to %d bytes)" % (name, len(once), len(second)))
+        before, after = cfg_counts(text.decode("latin-1")), cfg_counts(once.decode("latin-1"))
+        for key in sorted(wanted):
+            expected = before.get(key, 1)
+            if after.get(key, 0) != expected:
+                check(False, "%s: %s set %d times, not %d" % (name, key, after.get(key, 0), expected))
+        extra = sorted(k for k in after if k not in wanted and after[k] != before.get(k))
+        check(not extra, "%s: keys added outside their sections: %s" % (name, extra[:5]))
+        # Every line the user wrote is there, in order, unchanged (the last
+        # one may have got its end).
+        new_lines = iter(re.split(b"(?<=\r\n)|(?<=\n)(?<!\r\n)|(?<=\r)(?!\n)", once))
+        kept = True
+        for old in re.split(b"(?<=\r\n)|(?<=\n)(?<!\r\n)|(?<=\r)(?!\n)", text):
+            if old and not any(new == old or (not old.endswith((b"\n", b"\r")) and new.rstrip(b"\r\n") == old)
+                               for new in new_lines):
+                kept = False
+        check(kept, "%s: a line of the user's changed or went missing" % name)
+        if name == "CRLF":
+            check(once.count(b"\n") == once.count(b"\r\n"), "CRLF: added lines end as the file's do")
 
 
 def case_missing_roms(check):
@@ -357,6 +436,7 @@ CASES = [
     case_config_written_back,
     case_sections_and_command_line,
     case_ignorecfg,
+    case_config_reaches_a_fixed_point,
     case_record_header,
     case_playback_header,
     case_interrupt_dumps_registers,
