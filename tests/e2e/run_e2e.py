@@ -359,6 +359,56 @@ def case_playback_header(check):
     check("Playing back" not in r.out and r.status == 0, "headerless recording: %r" % r.out[:120])
 
 
+def case_recordings_are_never_overwritten(check):
+    take = b"fixclone" + bytes(24) + bytes(range(40))
+    # Recording over the file being played back is refused, the file intact,
+    # also when the names differ in letter case only.
+    for record in ("take", "TAKE"):
+        r = run(["fixpar", "-playback", "take", "-record", record], files={"INP/take.inp": take})
+        check(r.status == 1, "-record %s over the playback: exit 1, got %d" % (record, r.status))
+        check(r.out.count("\n") == 1 and "-record %s" % record in r.out and "INP/" in r.out,
+              "one line naming the recording: %r" % r.out)
+        check(r.file("INP/take.inp", "rb") == take, "the played-back file is intact")
+    # Another name plays one back while recording the other.
+    r = run(["fixpar", "-playback", "take", "-record", "again"], files={"INP/take.inp": take})
+    check(r.status == 0 and r.exists("INP/again.inp"), "playing back while recording another: %d %r" % (r.status, r.out[-100:]))
+    # A recording keeps the name given, whatever -romdir names.
+    r = run(["fixpar", "-record", "mine", "-romdir", "other"])
+    check(r.exists("INP/mine.inp") and not r.exists("INP/other.inp"),
+          "-romdir leaves the recording's name: %s" % sorted(os.listdir(os.path.join(r.dir, "INP")))
+          if r.exists("INP") else "no INP folder")
+    # A recording to play back that is not there ends the run with one line.
+    r = run(["fixpar", "-playback", "nothere"])
+    check(r.status == 1, "missing playback file: exit 1, got %d" % r.status)
+    check(r.out == "Recording to play back not found: INP/nothere.inp\n", "says so: %r" % r.out)
+
+
+def case_unusable_folders_are_reported(check):
+    # A folder that is a file (or a file that is a folder) cannot take what
+    # is written there: one line names the path and the reason, nothing is
+    # written anywhere else, and the rest is saved as usual.
+    cases = [
+        ("INP is a file", {"INP": b"not a folder"}, "INP/take.inp"),
+        ("CFG is a file", {"CFG": b"not a folder"}, "CFG/fixrun.cfg"),
+        ("NVRAM is a file", {"NVRAM": b"not a folder"}, "NVRAM/fixrun.nv"),
+        ("the NVRAM file is a folder", {"NVRAM/fixrun.nv/x": b""}, "NVRAM/fixrun.nv"),
+    ]
+    for name, blocked, path in cases:
+        files = dict(fixrun_set())
+        files.update(blocked)
+        r = run(["fixrun", "-record", "take"], files=files, frames=5)
+        check(r.status == 0, "%s: the run goes on, exit %d" % (name, r.status))
+        lines = [l for l in r.err.splitlines() if path in l]
+        check(len(lines) == 1 and "cannot be written" in lines[0] and "(" in lines[0],
+              "%s: one line with the path and the reason: %r" % (name, r.err))
+        invented = [d for d in os.listdir(r.dir) if d.lower().endswith((".zip", ".zif"))]
+        check(not invented, "%s: folders made elsewhere: %s" % (name, invented))
+        for other in ("INP/take.inp", "CFG/fixrun.cfg", "NVRAM/fixrun.nv"):
+            if other != path:
+                check(r.exists(other) and os.path.isfile(os.path.join(r.dir, other)),
+                      "%s: %s still saved" % (name, other))
+
+
 def run_until_signal(args, sig, files=None):
     """Starts the fixture program in a new directory holding `files`, sends
     `sig` once the machine runs (its reset is in the log) and waits for the
@@ -439,6 +489,8 @@ CASES = [
     case_config_reaches_a_fixed_point,
     case_record_header,
     case_playback_header,
+    case_recordings_are_never_overwritten,
+    case_unusable_folders_are_reported,
     case_interrupt_dumps_registers,
     case_signals_end_the_run_by_its_normal_path,
 ]
