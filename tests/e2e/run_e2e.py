@@ -45,9 +45,10 @@ class Run:
         return os.path.exists(os.path.join(self.dir, name))
 
 
-def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60):
+def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None):
     """Runs the program in a new empty directory holding only `files`. A run
-    of the fixture program ends after `frames` frames (None: no limit)."""
+    of the fixture program ends after `frames` frames (None: no limit).
+    `env_extra` adds to the environment."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -63,6 +64,7 @@ def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60)
     argv = [program] + args[:1] + extra + args[1:]
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    env.update(env_extra or {})
     proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           env=env, timeout=timeout)
@@ -409,6 +411,87 @@ def case_unusable_folders_are_reported(check):
                       "%s: %s still saved" % (name, other))
 
 
+def zip_members(data):
+    """{member name: (central entry offset, local header offset)} of an
+    archive's bytes, read from its end record and central directory."""
+    ecd = data.rfind(b"PK\x05\x06")
+    count, size, at = struct.unpack_from("<HII", data, ecd + 10)
+    members = {}
+    for _ in range(count):
+        n, m, k = struct.unpack_from("<HHH", data, at + 28)
+        local = struct.unpack_from("<I", data, at + 42)[0]
+        members[data[at + 46:at + 46 + n].decode()] = (at, local)
+        at += 46 + n + m + k
+    return members, ecd
+
+
+def dd_patch(path, offset, data):
+    subprocess.run(["dd", "of=" + path, "bs=1", "seek=%d" % offset, "conv=notrunc", "status=none"],
+                   input=data, check=True)
+
+
+def case_damaged_archives(check):
+    # fixrun's set in one archive made by zip, then damaged with dd. Each
+    # failure is told once ("Error in zipfile" and its second line), no
+    # size in the archive makes the reader take more memory than the archive
+    # can hold (the sanitizers' allocator refuses more than 256 MB here), and
+    # the run ends as for a missing file.
+    folder = tempfile.mkdtemp(prefix="xobu_zip_")
+    WORKDIRS.append(folder)
+    for name, data in fixrun_set().items():
+        os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    subprocess.run(["zip", "-q", "-9", "-X", "-j", "good.zip"] + sorted(fixrun_set()), cwd=folder, check=True)
+    subprocess.run(["zip", "-q", "-9", "-X", "-r", "withdir.zip", "fixrun"], cwd=folder, check=True)
+    good = os.path.join(folder, "good.zip")
+    with open(good, "rb") as f:
+        base = f.read()
+    members, ecd = zip_members(base)
+    entry, local = members["fr_gfx.u4"]
+    name_len, extra_len = struct.unpack_from("<HH", base, local + 26)
+    u32 = lambda v: struct.pack("<I", v)
+    damages = [
+        ("length said to be 4 GB", entry + 24, u32(0xFFFFFFF0), "fr_gfx.u4"),
+        ("stored bytes said to be 2 GB", entry + 20, u32(0x7FFFFFF0), "fr_gfx.u4"),
+        ("local header past the end", entry + 42, u32(0x7FFFFFF0), "fr_gfx.u4"),
+        ("directory said to be 4 GB", ecd + 12, u32(0xFFFFFF00), None),
+        ("directory past the end", ecd + 16, u32(0xFFFFFF00), None),
+        ("member data garbled", local + 30 + name_len + extra_len + 100, b"\xff" * 64, "fr_gfx.u4"),
+        ("truncated", None, len(base) // 2, None),
+        ("zero bytes", None, 0, None),
+    ]
+    env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":max_allocation_size_mb=256:allocator_may_return_null=1"}
+    for what, offset, patch, member in damages:
+        path = os.path.join(folder, "damaged.zip")
+        if offset is None:
+            subprocess.run(["dd", "if=" + good, "of=" + path, "bs=1", "count=%d" % patch, "status=none"], check=True)
+        else:
+            shutil.copyfile(good, path)
+            dd_patch(path, offset, patch)
+        with open(path, "rb") as f:
+            damaged = f.read()
+        r = run(["fixrun"], files={"fixrun.zip": damaged}, env_extra=env)
+        told = r.out.count("Error in zipfile ./fixrun.zip\n")
+        check(told == 1 and r.out.count("The zipfile seems to be corrupt, please check it\n") == 1,
+              "%s: told %d times: %r" % (what, told, r.out[-300:]))
+        check(r.status == 1 and "Unable to allocate" not in r.out,
+              "%s: ends as for a missing file, status %d" % (what, r.status))
+        missing = [m for m in ("fr_main.u1", "fr_main.u2", "fr_snd.u3", "fr_gfx.u4") if "%-12s NOT FOUND" % m in r.out]
+        check(missing == ([member] if member else ["fr_main.u1", "fr_main.u2", "fr_snd.u3", "fr_gfx.u4"]),
+              "%s: missing %s" % (what, missing))
+        r = run(["-romident", "fixrun.zip"], files={"fixrun.zip": damaged}, env_extra=env)
+        check(r.out.count("Error in zipfile") <= 1 and r.status >= 0,
+              "%s: -romident tells at most once: %r" % (what, r.out[-200:]))
+    # A directory member is no damage: the set loads from its folder inside.
+    with open(os.path.join(folder, "withdir.zip"), "rb") as f:
+        withdir = f.read()
+    check(b"fixrun/\x00" not in withdir and "fixrun/" in zip_members(withdir)[0], "the archive holds a directory member")
+    r = run(["fixrun"], files={"fixrun.zip": withdir}, env_extra=env)
+    check(r.status == 0 and "Error in zipfile" not in r.out and "NOT FOUND" not in r.out,
+          "a directory member: %d %r" % (r.status, r.out[-200:]))
+
+
 def run_until_signal(args, sig, files=None):
     """Starts the fixture program in a new directory holding `files`, sends
     `sig` once the machine runs (its reset is in the log) and waits for the
@@ -491,6 +574,7 @@ CASES = [
     case_playback_header,
     case_recordings_are_never_overwritten,
     case_unusable_folders_are_reported,
+    case_damaged_archives,
     case_interrupt_dumps_registers,
     case_signals_end_the_run_by_its_normal_path,
 ]
