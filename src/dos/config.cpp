@@ -5,6 +5,7 @@
 #include "dos/config.h"
 
 #include "dos/cfgfile.h"
+#include "dos/fronthlp.h"
 #include "cheat.h"
 #include "datafile.h"
 #include "driver.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 directory_settings directories;
 
@@ -83,6 +85,18 @@ static const char *command_line_value(const char *key, const char *short_key)
     return value;
 }
 
+// The keys the readers were asked for (for the check of the option table).
+static std::vector<std::string> keys_read;
+
+static void note_key(const char *key, const char *short_key)
+{
+    for (const char *k : {key, short_key})
+        if (k && std::find(keys_read.begin(), keys_read.end(), k) == keys_read.end())
+            keys_read.push_back(k);
+}
+
+const std::vector<std::string> &config_keys_read() { return keys_read; }
+
 // The text setting of the file: section, then the game's section. A key
 // missing from the section is added to it with its default.
 static std::string file_text(const char *section, const char *key, const std::string &def)
@@ -99,6 +113,7 @@ static std::string file_text(const char *section, const char *key, const std::st
 
 static std::string get_string(const char *section, const char *key, const char *short_key, const char *def)
 {
+    note_key(key, short_key);
     std::string value = ignorecfg ? def : file_text(section, key, def);
     if (const char *arg = command_line_value(key, short_key))
         value = arg;
@@ -115,6 +130,7 @@ static int file_int(const std::string &text)
 
 static int get_int(const char *section, const char *key, const char *short_key, int def)
 {
+    note_key(key, short_key);
     int value = def;
     if (!ignorecfg)
         value = file_int(file_text(section, key, std::to_string(def)));
@@ -125,6 +141,7 @@ static int get_int(const char *section, const char *key, const char *short_key, 
 
 static float get_float(const char *section, const char *key, const char *short_key, float def)
 {
+    note_key(key, short_key);
     float value = def;
     if (!ignorecfg) {
         char def_text[64];
@@ -142,6 +159,7 @@ static float get_float(const char *section, const char *key, const char *short_k
 
 int get_bool_option(const char *section, const char *key, const char *short_key, int def)
 {
+    note_key(key, short_key);
     int value = def;
     if (!ignorecfg) {
         const char *def_text = def == 0 ? "no" : def > 0 ? "yes" : "auto";
@@ -174,6 +192,109 @@ void set_options_command_line(int argc, char **argv)
 {
     cmd_argc = argc;
     cmd_argv = argv;
+}
+
+// ---------------------------------------------------------------- the options known
+
+namespace {
+
+enum option_form {
+    takes_value,      // "-key value"
+    is_switch,        // "-key", also "-nokey" and "-autokey"
+    switch_or_value,  // a switch that is also a directory setting: takes the next argument when there is one
+    plain_switch      // "-key" only
+};
+
+struct known_option {
+    const char *key;
+    option_form form;
+};
+
+// Every option of the command line but the front end's actions and "-WxH".
+constexpr known_option known_options[] = {
+    // display
+    {"scanlines", is_switch}, {"stretch", is_switch}, {"vsync", is_switch}, {"waitvsync", is_switch},
+    {"triplebuffer", is_switch}, {"tweak", is_switch}, {"vesamode", takes_value}, {"mmx", is_switch},
+    {"dirty", is_switch}, {"vgafreq", takes_value}, {"alwayssynced", is_switch}, {"depth", takes_value},
+    {"skiplines", takes_value}, {"skipcolumns", takes_value}, {"gamma", takes_value},
+    {"frameskip", takes_value}, {"fs", takes_value}, {"resolution", takes_value}, {"vectorres", takes_value},
+    {"monitor", takes_value}, {"centerx", takes_value}, {"centery", takes_value}, {"waitinterlace", is_switch},
+    // orientation and vector screens
+    {"norotate", is_switch}, {"ror", is_switch}, {"rol", is_switch}, {"flipx", is_switch}, {"flipy", is_switch},
+    {"beam", takes_value}, {"flicker", takes_value}, {"antialias", is_switch}, {"translucency", is_switch},
+    // sound
+    {"soundcard", takes_value}, {"samplerate", takes_value}, {"sr", takes_value}, {"stereo", is_switch},
+    {"volume", takes_value}, {"sampleratedetect", is_switch}, {"resamplefilter", is_switch},
+    {"samples", is_switch}, {"ym3812opl", is_switch},
+    // input
+    {"mouse", is_switch}, {"joystick", takes_value}, {"joy", takes_value}, {"hotrod", is_switch},
+    {"hotrodse", is_switch},
+    // extras
+    {"artwork", switch_or_value}, {"cheat", switch_or_value}, {"cheatfile", takes_value}, {"cf", takes_value},
+    {"historyfile", takes_value}, {"rorudovufile", takes_value}, {"language", takes_value},
+    // directories
+    {"rompath", takes_value}, {"samplepath", takes_value}, {"inp", takes_value}, {"hi", takes_value},
+    {"sta", takes_value}, {"memcard", takes_value}, {"nvram", takes_value}, {"cfg", takes_value},
+    {"snap", takes_value}, {"romdir", takes_value},
+    // the run
+    {"record", takes_value}, {"playback", takes_value}, {"ignorecfg", plain_switch}, {"log", plain_switch},
+};
+
+bool is_tweaked_key(const char *key)
+{
+    for (int i = 0; i < tweaked_mode_count; i++)
+        for (const char *axis : {"_h", "_v"})
+            if (stricmp(key, (std::string(tweaked_mode_names[i]) + axis).c_str()) == 0)
+                return true;
+    return false;
+}
+
+// The form of "-key" (key without its "-"), or -1 when no option has it.
+int option_form_of(const char *key)
+{
+    for (const known_option &o : known_options) {
+        if (stricmp(key, o.key) == 0)
+            return o.form;
+        if (o.form != is_switch)
+            continue;
+        if ((strnicmp(key, "no", 2) == 0 && stricmp(key + 2, o.key) == 0) ||
+            (strnicmp(key, "auto", 4) == 0 && stricmp(key + 4, o.key) == 0))
+            return is_switch;
+    }
+    if (is_tweaked_key(key))
+        return takes_value;
+    return -1;
+}
+
+// "-WxH": a digit, then an "x".
+bool is_resolution_option(const char *arg)
+{
+    return arg[1] >= '0' && arg[1] <= '9' && std::strpbrk(arg, "xX");
+}
+
+} // namespace
+
+bool is_known_option(const char *arg)
+{
+    return arg[0] == '-' && (option_form_of(arg + 1) >= 0 || is_resolution_option(arg) || is_frontend_key(arg));
+}
+
+void warn_unknown_options(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (arg[0] != '-')
+            continue;
+        int form = option_form_of(arg + 1);
+        if (form == takes_value || form == switch_or_value) {
+            if (i + 1 < argc)
+                i++;   // the value, whatever it looks like
+            else if (form == takes_value)
+                std::fprintf(stderr, "Warning: option %s is missing its value, ignored\n", arg);
+        } else if (form < 0 && !is_resolution_option(arg) && !is_frontend_key(arg)) {
+            std::fprintf(stderr, "Warning: unknown option %s, ignored\n", arg);
+        }
+    }
 }
 
 void get_rom_sample_path(int argc, char **argv, int game_index, const char *gamedir)

@@ -212,6 +212,7 @@ int xobu_main(int argc, char **argv)
             playback_name = argv[++i];
     }
     set_options_command_line(argc, argv);
+    warn_unknown_options(argc, argv);
 
     platform_start_allegro();
     quit_signal = 0;

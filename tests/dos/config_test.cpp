@@ -317,3 +317,44 @@ TEST_F(Config, InputDirectoryIgnoresTheGameSection)
     get_inp_dir();
     EXPECT_EQ(directories.inp, "recs");
 }
+
+// The table of options the warnings go by knows every key the readers read.
+TEST_F(Config, EveryKeyReadIsAKnownOption)
+{
+    use_file("");
+    parse({});
+    get_inp_dir();
+    ASSERT_GT(config_keys_read().size(), 100u);
+    for (const std::string &key : config_keys_read())
+        EXPECT_TRUE(is_known_option(("-" + key).c_str())) << key;
+}
+
+// Unknown options and options missing their value are named, one line
+// each; values are skipped whatever they look like.
+TEST_F(Config, UnknownOptionsAndMissingValuesAreNamed)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string warnings;
+    } cases[] = {
+        {{"fixpar", "-volume", "-5", "-noscanlines", "-autommx", "-640x480", "-ROMDIR", "x", "-cheat", "-listroms",
+          "-224x288_h", "90", "-ignorecfg", "-log", "-sr", "11025", "-nonorotate"},
+         ""},
+        {{"fixpar", "-bogus", "-novolume", "-5"},
+         "Warning: unknown option -bogus, ignored\nWarning: unknown option -novolume, ignored\n"
+         "Warning: unknown option -5, ignored\n"},
+        {{"fixpar", "-record"}, "Warning: option -record is missing its value, ignored\n"},
+        {{"fixpar", "-cheat"}, ""},   // a switch as well as a directory
+        {{"/list", "-"}, "Warning: unknown option -, ignored\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> text = c.args;
+        text.insert(text.begin(), "xobu");
+        std::vector<char *> args;
+        for (auto &a : text)
+            args.push_back(a.data());
+        testing::internal::CaptureStderr();
+        warn_unknown_options(int(args.size()), args.data());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings) << c.args[1];
+    }
+}

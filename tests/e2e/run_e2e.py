@@ -45,10 +45,11 @@ class Run:
         return os.path.exists(os.path.join(self.dir, name))
 
 
-def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None):
+def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None):
     """Runs the program in a new empty directory holding only `files`. A run
     of the fixture program ends after `frames` frames (None: no limit).
-    `env_extra` adds to the environment."""
+    `env_extra` adds to the environment; with `cwd_sub` the program runs in
+    that new folder of the directory."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -65,7 +66,11 @@ def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60,
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     env.update(env_extra or {})
-    proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL,
+    cwd = workdir
+    if cwd_sub:
+        cwd = os.path.join(workdir, cwd_sub)
+        os.makedirs(cwd, exist_ok=True)
+    proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           env=env, timeout=timeout)
     return Run(workdir, proc)
@@ -411,6 +416,17 @@ def case_unusable_folders_are_reported(check):
                       "%s: %s still saved" % (name, other))
 
 
+def case_unknown_options_are_named(check):
+    # Each unknown option, and an option without its value, gets one warning
+    # line on standard error; the run goes on as before.
+    r = run(["fixpar", "-nosuchoption", "-volume", "-5", "-noscanlines", "-record"])
+    check(r.status == 0, "the run goes on: exit %d" % r.status)
+    check(r.err == "Warning: unknown option -nosuchoption, ignored\n"
+                   "Warning: option -record is missing its value, ignored\n", "warnings: %r" % r.err)
+    r = run(["fixpar", "-volume", "-5", "-640x480", "-nomouse", "-cf", "x.dat"])
+    check(r.err == "", "known options pass without a word: %r" % r.err)
+
+
 def zip_members(data):
     """{member name: (central entry offset, local header offset)} of an
     archive's bytes, read from its end record and central directory."""
@@ -575,6 +591,7 @@ CASES = [
     case_recordings_are_never_overwritten,
     case_unusable_folders_are_reported,
     case_damaged_archives,
+    case_unknown_options_are_named,
     case_interrupt_dumps_registers,
     case_signals_end_the_run_by_its_normal_path,
 ]
