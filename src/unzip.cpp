@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 #include <zlib.h>
 
 namespace {
@@ -26,10 +27,19 @@ const char *const error_filesystem = "Your filesystem seems to be corrupt, pleas
 const char *const error_corrupt = "The zipfile seems to be corrupt, please check it";
 const char *const error_unsupported = "The format of this zipfile is not supported, please recompress it";
 
+// The member being loaded (its local header's offset), or -1: a failure
+// there is told apart from the same step failing for another member.
+long long loading_member = -1;
+// The failures told on the console so far: path, step and member.
+std::set<std::string> failures_told;
+
+// Every failure goes to the log; the console is told of each once, though
+// a file may be looked up again (by name, then by CRC) in the same archive.
 void errormsg(const char *step, const char *user_message, const std::string &zip_path)
 {
     log_printf("Error in zipfile %s: %s\n", zip_path.c_str(), step);
-    std::printf("Error in zipfile %s\n%s\n", zip_path.c_str(), user_message);
+    if (failures_told.insert(zip_path + '\0' + step + '\0' + std::to_string(loading_member)).second)
+        std::printf("Error in zipfile %s\n%s\n", zip_path.c_str(), user_message);
 }
 
 std::uint16_t read_u16(const unsigned char *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
@@ -216,6 +226,16 @@ void cache_drop(zip_archive *zip)
             slot.reset();
 }
 
+// Whether the member's sizes are ones the archive can hold: its stored bytes
+// no more than the whole archive, and its length no more than those bytes
+// give (stored: as many; deflated: 1032 for each at most, deflate's largest
+// ratio). Checked before memory is taken for the member.
+bool sizes_fit(const zip_archive &zip, const zip_entry &ent)
+{
+    std::uint64_t most = ent.compression_method == 0 ? ent.compressed_size : std::uint64_t(ent.compressed_size) * 1032;
+    return ent.compressed_size <= std::uint64_t(zip.length) && ent.uncompressed_size <= most;
+}
+
 // Whether the member name, after its last "/", is file_name in any case.
 bool name_matches(const std::string &member, const char *file_name)
 {
@@ -389,6 +409,22 @@ int load_zipped_file(const char *zip_path, const char *file_name, std::unique_pt
         std::snprintf(crc_text, sizeof crc_text, "%08x", unsigned(ent->crc32));
         if (!name_matches(ent->name, file_name) && !(ent->crc32 != 0 && std::strcmp(crc_text, file_name) == 0))
             continue;
+        loading_member = ent->offset_lcl_hdr_frm_frst_disk;
+        struct end_of_member {
+            ~end_of_member() { loading_member = -1; }
+        } done;
+        // A member on another disk of a split archive cannot be read here;
+        // its sizes say nothing of this file.
+        if (ent->disk_number_start != zip->number_of_this_disk) {
+            errormsg("Cannot span disks", error_unsupported, zip->zip);
+            cache_drop(zip);
+            return -1;
+        }
+        if (!sizes_fit(*zip, *ent)) {
+            errormsg("Member sizes larger than the archive can hold", error_corrupt, zip->zip);
+            cache_drop(zip);
+            return -1;
+        }
         std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[ent->uncompressed_size]);
         if (!buffer) {
             std::printf("load_zipped_file(): Unable to allocate %d bytes of RAM\n", int(ent->uncompressed_size));
@@ -439,4 +475,5 @@ void unzip_cache_clear()
 {
     for (auto &slot : cache)
         slot.reset();
+    failures_told.clear();
 }

@@ -95,5 +95,7 @@ int load_zipped_file(const char *zip_path, const char *file_name, std::unique_pt
 int checksum_zipped_file(const char *zip_path, const char *file_name, std::uint32_t &length,
                          std::uint32_t &crc);
 
-// Closes both cached archives.
+// Closes both cached archives, and forgets the failures told (each failure
+// is printed on the console once, however often it recurs; the log gets
+// every one).
 void unzip_cache_clear();

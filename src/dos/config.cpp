@@ -1,9 +1,11 @@
 // The options reader. Every setting is read the same way: the built-in
-// default, then the global section of "xobu.cfg" (a missing key is written
-// back there with its default, so the file lists every setting after the
-// first run), then the game's own section, then the command line.
+// default, then its section of "xobu.cfg" (a missing key is added there with
+// its default, so the file lists every setting after the first run), then
+// the game's own section, then the command line.
 #include "dos/config.h"
 
+#include "dos/cfgfile.h"
+#include "dos/fronthlp.h"
 #include "cheat.h"
 #include "datafile.h"
 #include "driver.h"
@@ -16,9 +18,12 @@
 
 #include <allegro.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 directory_settings directories;
 
@@ -80,37 +85,55 @@ static const char *command_line_value(const char *key, const char *short_key)
     return value;
 }
 
-// The text setting of the file: section, then the game's section. The
-// marker is recognised by identity, so no text in the file can pass for it.
-static std::string file_text(const char *section, const char *key, const char *def)
+// The keys the readers were asked for (for the check of the option table).
+static std::vector<std::string> keys_read;
+
+static void note_key(const char *key, const char *short_key)
 {
-    static const char marker[] = "#";
-    if (get_config_string(section, key, marker) == marker)
-        set_config_string(section, key, def);
-    std::string value = get_config_string(section, key, def);
+    for (const char *k : {key, short_key})
+        if (k && std::find(keys_read.begin(), keys_read.end(), k) == keys_read.end())
+            keys_read.push_back(k);
+}
+
+const std::vector<std::string> &config_keys_read() { return keys_read; }
+
+// The text setting of the file: section, then the game's section. A key
+// missing from the section is added to it with its default.
+static std::string file_text(const char *section, const char *key, const std::string &def)
+{
+    const char *found = cfgfile_get(section, key);
+    if (!found)
+        cfgfile_add(section, key, def);
+    std::string value = found ? found : def;
     if (const char *game = game_section())
-        value = get_config_string(game, key, value.c_str());
+        if (const char *own = cfgfile_get(game, key))
+            value = own;
     return value;
 }
 
 static std::string get_string(const char *section, const char *key, const char *short_key, const char *def)
 {
+    note_key(key, short_key);
     std::string value = ignorecfg ? def : file_text(section, key, def);
     if (const char *arg = command_line_value(key, short_key))
         value = arg;
     return value;
 }
 
+// A number of the file: decimal, or hexadecimal after "0x" (or octal after
+// "0"), held to the int range.
+static int file_int(const std::string &text)
+{
+    long n = std::strtol(text.c_str(), nullptr, 0);
+    return int(std::clamp<long>(n, INT_MIN, INT_MAX));
+}
+
 static int get_int(const char *section, const char *key, const char *short_key, int def)
 {
+    note_key(key, short_key);
     int value = def;
-    if (!ignorecfg) {
-        if (get_config_int(section, key, -777) == -777)
-            set_config_int(section, key, def);
-        value = get_config_int(section, key, def);
-        if (const char *game = game_section())
-            value = get_config_int(game, key, value);
-    }
+    if (!ignorecfg)
+        value = file_int(file_text(section, key, std::to_string(def)));
     if (const char *arg = command_line_value(key, short_key))
         value = std::atoi(arg);
     return value;
@@ -118,13 +141,12 @@ static int get_int(const char *section, const char *key, const char *short_key, 
 
 static float get_float(const char *section, const char *key, const char *short_key, float def)
 {
+    note_key(key, short_key);
     float value = def;
     if (!ignorecfg) {
-        if (get_config_float(section, key, 9999.0f) == 9999.0f)
-            set_config_float(section, key, def);
-        value = get_config_float(section, key, def);
-        if (const char *game = game_section())
-            value = get_config_float(game, key, value);
+        char def_text[64];
+        std::snprintf(def_text, sizeof def_text, "%f", double(def));
+        value = float(std::atof(file_text(section, key, def_text).c_str()));
     }
     if (const char *arg = command_line_value(key, short_key))
         value = float(std::atof(arg));
@@ -137,6 +159,7 @@ static float get_float(const char *section, const char *key, const char *short_k
 
 int get_bool_option(const char *section, const char *key, const char *short_key, int def)
 {
+    note_key(key, short_key);
     int value = def;
     if (!ignorecfg) {
         const char *def_text = def == 0 ? "no" : def > 0 ? "yes" : "auto";
@@ -171,6 +194,109 @@ void set_options_command_line(int argc, char **argv)
     cmd_argv = argv;
 }
 
+// ---------------------------------------------------------------- the options known
+
+namespace {
+
+enum option_form {
+    takes_value,      // "-key value"
+    is_switch,        // "-key", also "-nokey" and "-autokey"
+    switch_or_value,  // a switch that is also a directory setting: takes the next argument when there is one
+    plain_switch      // "-key" only
+};
+
+struct known_option {
+    const char *key;
+    option_form form;
+};
+
+// Every option of the command line but the front end's actions and "-WxH".
+constexpr known_option known_options[] = {
+    // display
+    {"scanlines", is_switch}, {"stretch", is_switch}, {"vsync", is_switch}, {"waitvsync", is_switch},
+    {"triplebuffer", is_switch}, {"tweak", is_switch}, {"vesamode", takes_value}, {"mmx", is_switch},
+    {"dirty", is_switch}, {"vgafreq", takes_value}, {"alwayssynced", is_switch}, {"depth", takes_value},
+    {"skiplines", takes_value}, {"skipcolumns", takes_value}, {"gamma", takes_value},
+    {"frameskip", takes_value}, {"fs", takes_value}, {"resolution", takes_value}, {"vectorres", takes_value},
+    {"monitor", takes_value}, {"centerx", takes_value}, {"centery", takes_value}, {"waitinterlace", is_switch},
+    // orientation and vector screens
+    {"norotate", is_switch}, {"ror", is_switch}, {"rol", is_switch}, {"flipx", is_switch}, {"flipy", is_switch},
+    {"beam", takes_value}, {"flicker", takes_value}, {"antialias", is_switch}, {"translucency", is_switch},
+    // sound
+    {"soundcard", takes_value}, {"samplerate", takes_value}, {"sr", takes_value}, {"stereo", is_switch},
+    {"volume", takes_value}, {"sampleratedetect", is_switch}, {"resamplefilter", is_switch},
+    {"samples", is_switch}, {"ym3812opl", is_switch},
+    // input
+    {"mouse", is_switch}, {"joystick", takes_value}, {"joy", takes_value}, {"hotrod", is_switch},
+    {"hotrodse", is_switch},
+    // extras
+    {"artwork", switch_or_value}, {"cheat", switch_or_value}, {"cheatfile", takes_value}, {"cf", takes_value},
+    {"historyfile", takes_value}, {"rorudovufile", takes_value}, {"language", takes_value},
+    // directories
+    {"rompath", takes_value}, {"samplepath", takes_value}, {"inp", takes_value}, {"hi", takes_value},
+    {"sta", takes_value}, {"memcard", takes_value}, {"nvram", takes_value}, {"cfg", takes_value},
+    {"snap", takes_value}, {"romdir", takes_value},
+    // the run
+    {"record", takes_value}, {"playback", takes_value}, {"ignorecfg", plain_switch}, {"log", plain_switch},
+};
+
+bool is_tweaked_key(const char *key)
+{
+    for (int i = 0; i < tweaked_mode_count; i++)
+        for (const char *axis : {"_h", "_v"})
+            if (stricmp(key, (std::string(tweaked_mode_names[i]) + axis).c_str()) == 0)
+                return true;
+    return false;
+}
+
+// The form of "-key" (key without its "-"), or -1 when no option has it.
+int option_form_of(const char *key)
+{
+    for (const known_option &o : known_options) {
+        if (stricmp(key, o.key) == 0)
+            return o.form;
+        if (o.form != is_switch)
+            continue;
+        if ((strnicmp(key, "no", 2) == 0 && stricmp(key + 2, o.key) == 0) ||
+            (strnicmp(key, "auto", 4) == 0 && stricmp(key + 4, o.key) == 0))
+            return is_switch;
+    }
+    if (is_tweaked_key(key))
+        return takes_value;
+    return -1;
+}
+
+// "-WxH": a digit, then an "x".
+bool is_resolution_option(const char *arg)
+{
+    return arg[1] >= '0' && arg[1] <= '9' && std::strpbrk(arg, "xX");
+}
+
+} // namespace
+
+bool is_known_option(const char *arg)
+{
+    return arg[0] == '-' && (option_form_of(arg + 1) >= 0 || is_resolution_option(arg) || is_frontend_key(arg));
+}
+
+void warn_unknown_options(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (arg[0] != '-')
+            continue;
+        int form = option_form_of(arg + 1);
+        if (form == takes_value || form == switch_or_value) {
+            if (i + 1 < argc)
+                i++;   // the value, whatever it looks like
+            else if (form == takes_value)
+                std::fprintf(stderr, "Warning: option %s is missing its value, ignored\n", arg);
+        } else if (form < 0 && !is_resolution_option(arg) && !is_frontend_key(arg)) {
+            std::fprintf(stderr, "Warning: unknown option %s, ignored\n", arg);
+        }
+    }
+}
+
 void get_rom_sample_path(int argc, char **argv, int game_index, const char *gamedir)
 {
     set_options_command_line(argc, argv);
@@ -190,6 +316,7 @@ void get_rom_sample_path(int argc, char **argv, int game_index, const char *game
             directories.romdir = argv[++i];
         }
     set_rom_sample_paths();
+    cfgfile_save();
 }
 
 void get_inp_dir()
@@ -199,6 +326,7 @@ void get_inp_dir()
     directories.inp = get_string("directory", "inp", nullptr, "INP");
     cmd_game = saved_game;
     set_input_log_directory();
+    cfgfile_save();
 }
 
 // The four VESA drivers by name.
@@ -296,8 +424,12 @@ void parse_options(int argc, char **argv, int game_index, const char *gamedir)
     set_options_command_line(argc, argv);
     cmd_game = game_index;
 
-    // Allegro's mouse: no emulated third button, whatever -ignorecfg says.
+    // Allegro's mouse: no emulated third button, whatever the file or
+    // -ignorecfg say (Allegro's own settings live in memory only). The file
+    // gets the key when it lacks it.
     set_config_string(nullptr, "emulate_three", "no");
+    if (!ignorecfg && !cfgfile_get(nullptr, "emulate_three"))
+        cfgfile_add(nullptr, "emulate_three", "no");
 
     use_scanlines = get_bool_option("config", "scanlines", nullptr, 1);
     use_stretch = get_bool_option("config", "stretch", nullptr, 1);
@@ -420,4 +552,5 @@ void parse_options(int argc, char **argv, int game_index, const char *gamedir)
 
     joystick = joystick_type(joyname);
     monitor_type = monitor_from_name(monitor);
+    cfgfile_save();
 }

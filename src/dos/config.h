@@ -4,6 +4,7 @@
 // and the command line, in that order.
 #pragma once
 #include <string>
+#include <vector>
 struct FakeFileHandle;
 
 struct options_record {
@@ -32,16 +33,28 @@ struct options_record {
 extern options_record options;
 
 // Set by "-ignorecfg": every option then takes its default, and the file is
-// neither read nor written (but for "emulate_three").
+// neither read nor written.
 extern int ignorecfg;
 
 // Keeps the command line for the readers (parse_options does it too; main
 // calls it first so that get_inp_dir sees "-inp").
 void set_options_command_line(int argc, char **argv);
 
+// Names each unknown option of the command line, and each option missing
+// its value (the last argument), in one warning line on standard error.
+// Nothing else changes: the readers ignore such options as before.
+void warn_unknown_options(int argc, char **argv);
+// Whether the argument is an option the program knows ("-key", a switch's
+// "-nokey" and "-autokey", "-WxH", the front end's action keys).
+bool is_known_option(const char *arg);
+// The keys (and short keys) the readers below have been asked for so far.
+const std::vector<std::string> &config_keys_read();
+
 // Reads every option once the game is chosen: into options, the display,
 // audio and input settings, the file layer's directories and the data-file
 // names. gamedir is the directory part of the game argument ("" when none).
+// The settings file (cfgfile_open) gets every key it lacks, in its section,
+// with its default, unless ignorecfg is set; so do the two readers below.
 void parse_options(int argc, char **argv, int game_index, const char *gamedir);
 
 // One boolean or three-state option (short_key may be null): 1, 0 or -1.

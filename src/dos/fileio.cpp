@@ -7,6 +7,7 @@
 #include "xobu.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstring>
@@ -104,12 +105,23 @@ bool exists(const std::string &path)
 }
 
 // The name that stands for the game in every path: the "-romdir" name when
-// given, except that the default input configuration keeps "default".
+// given, except that the default input configuration keeps "default" and an
+// input recording the name the user gave it.
 const char *set_name(const char *game, int filetype)
 {
+    if (filetype == file_type_input_log)
+        return game;
     if (romdir_name && !(filetype == file_type_config && game && std::strcmp(game, "default") == 0))
         return romdir_name;
     return game;
+}
+
+// A file that cannot be written is reported, with the reason, in one line;
+// the run goes on without it.
+void report_write_failure(const std::string &path, int error)
+{
+    std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(), std::strerror(error));
+    log_printf("%s: cannot be written (%s)\n", path.c_str(), std::strerror(error));
 }
 
 bool try_stream(FakeFileHandle *f, const std::string &path, const char *mode)
@@ -131,8 +143,23 @@ bool in_game_file_places(const char *dir, const std::string &base, const char *e
     return false;
 }
 
+// A per-game file is read from the first of its places that holds it, but
+// written only to the first place: a file written anywhere else would never
+// be read back before it.
+std::string game_file_path(const char *dir, const std::string &base, const char *ext)
+{
+    return path_of("%s/%s.%s", dir, base.c_str(), ext);
+}
+
 bool try_game_file(FakeFileHandle *f, const char *dir, const std::string &base, const char *ext, const char *mode)
 {
+    if (*mode == 'w') {
+        std::string path = game_file_path(dir, base, ext);
+        if (try_stream(f, path, mode))
+            return true;
+        report_write_failure(path, errno);
+        return false;
+    }
     return in_game_file_places(dir, base, ext, [&](const std::string &path) { return try_stream(f, path, mode); });
 }
 
@@ -141,8 +168,10 @@ bool try_game_file(FakeFileHandle *f, const char *dir, const std::string &base, 
 bool try_state_for_writing(FakeFileHandle *f, const std::string &path)
 {
     const std::string target = dos_find_path(path.c_str());
-    if (!try_stream(f, target + ".new", "wb"))
+    if (!try_stream(f, target + ".new", "wb")) {
+        report_write_failure(path, errno);
         return false;
+    }
     f->temp_path = dos_find_path((target + ".new").c_str());
     f->replace_path = dos_find_path(target.c_str());
     return true;
@@ -222,6 +251,16 @@ bool refuses(int filetype, int write)
     return false;
 }
 
+// The base name of a state file: the set's name, then "-" and the state's
+// one-character name, so that each state keeps its own file.
+std::string state_base(const char *set, const char *name)
+{
+    std::string base = set;
+    if (name && *name)
+        base += std::string("-") + name;
+    return base;
+}
+
 bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int filetype, int write)
 {
     const char *set = set_name(game, filetype);
@@ -246,12 +285,9 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
     case file_type_state: {
         // Each state's one-character name keeps its own file, also when
         // "-romdir" replaces the game's name.
-        std::string base = set;
-        if (name && *name)
-            base += std::string("-") + name;
+        std::string base = state_base(set, name);
         if (write)
-            return in_game_file_places(stadir, base, "sta",
-                                       [&](const std::string &path) { return try_state_for_writing(f, path); });
+            return try_state_for_writing(f, game_file_path(stadir, base, "sta"));
         return try_game_file(f, stadir, base, "sta", mode);
     }
     case file_type_artwork:
@@ -275,6 +311,7 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
 }
 
 bool in_memory(const FakeFileHandle *f) { return f->kind != stream_file; }
+
 
 void swap_pairs(unsigned char *buf, int length)
 {
@@ -324,6 +361,26 @@ FakeFileHandle *osd_fopen(const char *game, const char *filename, int filetype, 
         return nullptr;
     }
     return f;
+}
+
+std::string osd_write_path(const char *game, const char *filename, int filetype)
+{
+    const char *set = set_name(game, filetype);
+    switch (filetype) {
+    case file_type_nvram: return game_file_path(nvdir, set, "nv");
+    case file_type_hiscore: return game_file_path(hidir, set, "hi");
+    case file_type_config: return game_file_path(cfgdir, set, "cfg");
+    case file_type_input_log: return game_file_path(inpdir, set, "inp");
+    case file_type_state: return game_file_path(stadir, state_base(set, filename), "sta");
+    default: return {};
+    }
+}
+
+bool osd_is_file_at(FakeFileHandle *file, const std::string &path)
+{
+    struct stat open_st, path_st;
+    return file->file && fstat(fileno(file->file), &open_st) == 0 && dos_stat(path.c_str(), &path_st) == 0 &&
+           open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
 }
 
 void osd_fclose(FakeFileHandle *file)

@@ -74,8 +74,22 @@ void decompose_rom_sample_path(const char *rompath, const char *samplepath);
 int cached_stat(const char *path, struct stat *st);
 
 // Opens a file of the type for reading (write 0) or writing (write 1), or
-// null. For file_type_state the file name is the state's one-character name.
+// null. For file_type_state the file name is the state's one-character name;
+// for file_type_input_log the game is the recording's name, which "-romdir"
+// does not replace. A per-game file (NVRAM, high scores, input settings,
+// recordings, states) is read from the first of its places that holds it
+// ("<dir>/<name>.<ext>", then in folders "<dir>.zip" and "<dir>.zif"), but
+// written only to the first: when that cannot be done (the folder is a file,
+// the file a folder, no permission), the path and the reason are reported in
+// one line on standard error and the result is null.
 FakeFileHandle *osd_fopen(const char *game, const char *filename, int filetype, int write);
+
+// The path a per-game file of the type is written to, as osd_fopen names it
+// (before letter case is matched on disk); "" for the other types.
+std::string osd_write_path(const char *game, const char *filename, int filetype);
+// Whether the handle's stream is the file at the path (the same file on
+// disk, whatever the spelling); false for in-memory handles.
+bool osd_is_file_at(FakeFileHandle *file, const std::string &path);
 // Closes the stream or frees the data, then the handle. A state file written
 // through the handle replaces the earlier one only now, so that a save that
 // fails half-way leaves the earlier state whole.

@@ -3,6 +3,7 @@
 #include "cpuexec.h"
 #include "cpuintrf.h"
 #include "driver.h"
+#include "dos/cfgfile.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
 #include "dos/fronthlp.h"
@@ -124,11 +125,8 @@ void signal_handler(int signum)
 
 // Playback: the 32-byte header of a recording may name the game (a first
 // byte that is a letter or digit). Returns the game's index, or -1.
-static int open_playback(const char *name)
+static int playback_game()
 {
-    options.playback = osd_fopen(name, nullptr, file_type_input_log, 0);
-    if (!options.playback)
-        return -1;
     char header[input_log_header_size] = {};
     osd_fread(options.playback, header, sizeof header);
     if (!std::isalnum(static_cast<unsigned char>(header[0]))) {
@@ -146,16 +144,41 @@ static int open_playback(const char *name)
     return -1;
 }
 
-// Opens every "-record" file (the last one is kept) and writes the header
-// naming the game.
-static void open_record(int argc, char **argv, int game)
+// The name of the last "-record NAME" of the command line, or null.
+static const char *record_name(int argc, char **argv)
 {
-    for (int i = 1; i < argc; i++)
-        if (stricmp(argv[i], "-record") == 0 && i + 1 < argc) {
-            if (options.record)
-                osd_fclose(options.record);
-            options.record = osd_fopen(argv[++i], nullptr, file_type_input_log, 1);
-        }
+    const char *name = nullptr;
+    for (int i = 1; i + 1 < argc; i++)
+        if (stricmp(argv[i], "-record") == 0)
+            name = argv[++i];
+    return name;
+}
+
+// Opens the playback file. 0, or 1 when it does not exist or when the
+// recording asked for would write over it (refused with one line, before
+// anything is written).
+static int open_playback(const char *name, const char *record)
+{
+    options.playback = osd_fopen(name, nullptr, file_type_input_log, 0);
+    if (!options.playback) {
+        std::printf("Recording to play back not found: %s\n",
+                    osd_write_path(name, nullptr, file_type_input_log).c_str());
+        return 1;
+    }
+    std::string path = record ? osd_write_path(record, nullptr, file_type_input_log) : std::string();
+    if (record && osd_is_file_at(options.playback, path)) {
+        std::printf("-record %s would overwrite the recording played back (%s): refused\n", record, path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Opens the recording and writes the header naming the game.
+static void open_record(const char *name, int game)
+{
+    if (!name)
+        return;
+    options.record = osd_fopen(name, nullptr, file_type_input_log, 1);
     if (options.record) {
         char header[input_log_header_size] = {};
         std::memcpy(header, driver_list[game]->name, std::min(sizeof header, std::strlen(driver_list[game]->name)));
@@ -189,6 +212,7 @@ int xobu_main(int argc, char **argv)
             playback_name = argv[++i];
     }
     set_options_command_line(argc, argv);
+    warn_unknown_options(argc, argv);
 
     platform_start_allegro();
     quit_signal = 0;
@@ -201,7 +225,8 @@ int xobu_main(int argc, char **argv)
     for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGTERM, SIGINT, SIGQUIT})
         sigaction(sig, &action, nullptr);
 
-    platform_use_config_file("xobu.cfg");
+    platform_config_in_memory();
+    cfgfile_open("xobu.cfg");
 
     int res = run_frontend_action(argc, argv);
     if (res != 1234)
@@ -214,8 +239,13 @@ int xobu_main(int argc, char **argv)
     init_ticker();
     get_inp_dir();
 
-    if (playback_name)
-        game = open_playback(playback_name);
+    if (playback_name) {
+        if (open_playback(playback_name, record_name(argc, argv)) != 0) {
+            close_option_files();
+            return 1;
+        }
+        game = playback_game();
+    }
 
     game_argument gamearg;
     if (game < 0) {
@@ -240,7 +270,7 @@ int xobu_main(int argc, char **argv)
         options.samplerate = 0;
     }
 
-    open_record(argc, argv, game);
+    open_record(record_name(argc, argv), game);
 
     res = run_game(game);
 

@@ -97,6 +97,11 @@ static bool is_action_key(const char *text)
                        [&](const action_key &k) { return stricmp(k.key, key.c_str()) == 0; });
 }
 
+bool is_frontend_key(const char *arg)
+{
+    return arg[0] == '-' && is_action_key(arg + 1);
+}
+
 // ---------------------------------------------------------------- state
 
 static char gamename[9];     // the pattern
@@ -816,11 +821,16 @@ int run_frontend_action(int argc, char **argv)
             argv[i][0] = '-';
 
     // The pattern: the first argument not beginning with "-", up to its
-    // first "." and at most 8 characters.
+    // first "." and at most 8 characters. A path beginning "./" or "../"
+    // (or just "." or "..") is not cut at those dots, as a path beginning
+    // with "/" is not cut before its name.
     gamename[0] = 0;
     for (int i = 1; i < argc && !gamename[0]; i++)
         if (argv[i][0] != '-') {
-            std::size_t n = std::strcspn(argv[i], ".");
+            const char *a = argv[i];
+            bool relative = std::strcmp(a, ".") == 0 || std::strcmp(a, "..") == 0 || std::strncmp(a, "./", 2) == 0 ||
+                            std::strncmp(a, "../", 3) == 0;
+            std::size_t n = relative ? std::strlen(a) : std::strcspn(a, ".");
             n = std::min<std::size_t>(n, 8);
             std::memcpy(gamename, argv[i], n);
             gamename[n] = 0;

@@ -12,6 +12,10 @@ extern const char xobu_version[];
 // rest is an action key is rewritten in place to begin with "-".
 int run_frontend_action(int argc, char **argv);
 
+// Whether the argument is a key of the front end's actions ("-list",
+// "-verifyroms", "-noclones", "-help" ...), in any letter case.
+bool is_frontend_key(const char *arg);
+
 // Compares a pattern with a name over their first 8 characters: "?" stands
 // for any one character (or the end of the other side), "*" for the rest,
 // an empty side for everything; letter case does not matter. 0 when they

@@ -36,7 +36,7 @@ void platform_stop_allegro()
     allegro_exit();
 }
 
-void platform_use_config_file(const char *name)
+void platform_config_in_memory()
 {
-    set_config_file(name);
+    set_config_data("", 0);
 }

@@ -10,7 +10,9 @@ void osd_exit();
 // one, else the system without drivers (configuration functions still work).
 // 0 on success.
 int platform_start_allegro();
-// Shuts Allegro down (writing a changed configuration file back).
+// Shuts Allegro down.
 void platform_stop_allegro();
-// Makes the named file Allegro's configuration file.
-void platform_use_config_file(const char *name);
+// Gives Allegro a configuration of its own in memory, bound to no file, so
+// that what the program sets there is never written anywhere (the settings
+// file is read and completed by cfgfile).
+void platform_config_in_memory();

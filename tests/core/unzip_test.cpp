@@ -201,6 +201,14 @@ TEST_F(Zip, FailuresReportTheStepAndTheUserMessage)
     cases.push_back({"local header past the end",
                      variant("header.zip", [](std::string &b) { patch32(b, first_entry(b) + 42, 0x100000); }),
                      "Reading header", corrupt, nullptr});
+    // Sizes no archive of this length can hold are refused before any
+    // memory is taken for the member.
+    cases.push_back({"length beyond what its bytes give",
+                     variant("huge.zip", [](std::string &b) { patch32(b, first_entry(b) + 24, 0xfffffff0); }),
+                     "Member sizes larger than the archive can hold", corrupt, nullptr});
+    cases.push_back({"stored bytes beyond the archive",
+                     variant("huge_packed.zip", [](std::string &b) { patch32(b, first_entry(b) + 20, 0x7ffffff0); }),
+                     "Member sizes larger than the archive can hold", corrupt, nullptr});
     std::string stored = read_file(make_zip("stored_base.zip", {{"a.rom", data}}, "-0"));
     patch32(stored, first_entry(stored) + 24, std::uint32_t(data.size() - 1));
     write_file(dir / "stored.zip", stored);
@@ -220,6 +228,36 @@ TEST_F(Zip, FailuresReportTheStepAndTheUserMessage)
         }
         EXPECT_NE(log.text().find(expected_log), std::string::npos) << c.what << "\n" << log.text();
     }
+}
+
+// A failure is told on the console once however often the member is looked
+// for (the loader asks by name, then by CRC); another member's failure, or
+// the archive's, is told too. The log has every one.
+TEST_F(Zip, EachFailureIsToldOnce)
+{
+    std::string bytes = read_file(make_zip("base.zip", {{"a.rom", sample_bytes(20000, 5)}, {"b.rom", sample_bytes(20000, 6)}}));
+    std::size_t a = first_entry(bytes);
+    std::size_t b = bytes.find(std::string("PK\x01\x02", 4), a + 4);
+    patch32(bytes, a + 24, 20001);   // both lengths lie: inflating fails
+    patch32(bytes, b + 24, 20001);
+    write_file(dir / "bad.zip", bytes);
+    write_file(dir / "empty.zip", "");
+    std::string archive = dir / "bad.zip", empty = dir / "empty.zip";
+    LogCapture log(dir);
+    console_capture_start();
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(load(archive, "a.rom"), "<none>");
+        EXPECT_EQ(load(archive, "b.rom"), "<none>");
+        EXPECT_EQ(load(empty, "a.rom"), "<none>");
+    }
+    const std::string told = "\nThe zipfile seems to be corrupt, please check it\n";
+    EXPECT_EQ(console_capture_end(), "Error in zipfile " + archive + told + "Error in zipfile " + archive + told +
+                                         "Error in zipfile " + empty + told);
+    std::string text = log.text();
+    std::size_t logged = 0;
+    for (std::size_t at = 0; (at = text.find("Error in zipfile", at)) != std::string::npos; at++)
+        logged++;
+    EXPECT_EQ(logged, 9u);
 }
 
 TEST_F(Zip, TheTwoMostRecentArchivesStayCached)

@@ -1,5 +1,6 @@
 #include "dos/config.h"
 
+#include "dos/cfgfile.h"
 #include "cheat.h"
 #include "dos/log.h"
 #include "dos/msdos.h"
@@ -23,7 +24,11 @@ namespace fs = std::filesystem;
 // command line; the fixture game "fixpar" (index 0) is the game.
 class Config : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(platform_start_allegro(), 0); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(platform_start_allegro(), 0);
+        platform_config_in_memory();
+    }
 
     void SetUp() override
     {
@@ -35,17 +40,14 @@ protected:
     }
     void TearDown() override
     {
-        set_config_file((dir / "unused.cfg").c_str());
+        cfgfile_open("");   // no file: nothing is written after the test
         fs::remove_all(dir);
     }
 
     void use_file(const std::string &contents)
     {
-        // Allegro writes a changed file back when it lets go of it: let go
-        // first, so the new contents are not overwritten.
-        set_config_file((dir / "unused.cfg").c_str());
-        std::ofstream(cfg) << contents;
-        set_config_file(cfg.c_str());
+        std::ofstream(cfg, std::ios::binary) << contents;
+        cfgfile_open(cfg.c_str());
     }
     void parse(std::vector<std::string> args, int game = 0, const char *gamedir = "")
     {
@@ -59,8 +61,7 @@ protected:
     }
     std::string written()
     {
-        flush_config_file();
-        std::ifstream in(cfg);
+        std::ifstream in(cfg, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -90,6 +91,27 @@ TEST_F(Config, MissingKeysAreWrittenBackWithTheirDefaults)
     EXPECT_NE(text.find("samplerate = 22050"), std::string::npos);
     EXPECT_EQ(text.find("samplerate = 44100"), std::string::npos);
     EXPECT_EQ(options.samplerate, 22050);
+}
+
+// Every missing key goes into its own section, whatever the file's layout:
+// here sections without blank lines between them, CRLF line ends and a last
+// line without its end. A second run finds them all and adds nothing.
+TEST_F(Config, MissingKeysGoIntoTheirOwnSection)
+{
+    use_file("[config]\r\nscanlines = no\r\n[fixpar]\r\nvolume = -5");
+    parse({});
+    get_inp_dir();
+    std::string text = written();
+    EXPECT_EQ(text.rfind("emulate_three = no\r\n[config]\r\nscanlines = no\r\nstretch = yes\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n[fixpar]\r\nvolume = -5\r\n\r\n[directory]\r\n"), std::string::npos) << text;
+    for (std::size_t i = 0; i < text.size(); i++)
+        ASSERT_TRUE(text[i] != '\n' || (i > 0 && text[i - 1] == '\r')) << "a bare line end at " << i;
+    EXPECT_EQ(use_scanlines, 0);
+    EXPECT_EQ(attenuation, -5);
+    use_file(text);
+    parse({});
+    get_inp_dir();
+    EXPECT_EQ(written(), text);
 }
 
 TEST_F(Config, GameSectionThenCommandLine)
@@ -186,16 +208,17 @@ TEST_F(Config, NumbersAreHeldToTheirRanges)
     EXPECT_EQ(autoframeskip, 1);
 }
 
-TEST_F(Config, IgnoreCfgReadsAndWritesNothingButEmulateThree)
+TEST_F(Config, IgnoreCfgReadsAndWritesNothing)
 {
-    use_file("[config]\nsamplerate = 22050\n");
+    const std::string file = "[config]\r\nsamplerate  =22050\r\n[fixpar\n";
+    use_file(file);
     ignorecfg = 1;
     parse({"-volume", "-3"});
+    get_inp_dir();
     EXPECT_EQ(options.samplerate, 44100);
     EXPECT_EQ(attenuation, -3);   // the command line still applies
-    std::string text = written();
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    EXPECT_EQ(text, "emulate_three = no[config]samplerate = 22050");
+    EXPECT_EQ(written(), file);
+    EXPECT_STREQ(get_config_string(nullptr, "emulate_three", ""), "no");   // Allegro's own, in memory
 }
 
 TEST_F(Config, Resolution)
@@ -293,4 +316,45 @@ TEST_F(Config, InputDirectoryIgnoresTheGameSection)
     parse({});
     get_inp_dir();
     EXPECT_EQ(directories.inp, "recs");
+}
+
+// The table of options the warnings go by knows every key the readers read.
+TEST_F(Config, EveryKeyReadIsAKnownOption)
+{
+    use_file("");
+    parse({});
+    get_inp_dir();
+    ASSERT_GT(config_keys_read().size(), 100u);
+    for (const std::string &key : config_keys_read())
+        EXPECT_TRUE(is_known_option(("-" + key).c_str())) << key;
+}
+
+// Unknown options and options missing their value are named, one line
+// each; values are skipped whatever they look like.
+TEST_F(Config, UnknownOptionsAndMissingValuesAreNamed)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string warnings;
+    } cases[] = {
+        {{"fixpar", "-volume", "-5", "-noscanlines", "-autommx", "-640x480", "-ROMDIR", "x", "-cheat", "-listroms",
+          "-224x288_h", "90", "-ignorecfg", "-log", "-sr", "11025", "-nonorotate"},
+         ""},
+        {{"fixpar", "-bogus", "-novolume", "-5"},
+         "Warning: unknown option -bogus, ignored\nWarning: unknown option -novolume, ignored\n"
+         "Warning: unknown option -5, ignored\n"},
+        {{"fixpar", "-record"}, "Warning: option -record is missing its value, ignored\n"},
+        {{"fixpar", "-cheat"}, ""},   // a switch as well as a directory
+        {{"/list", "-"}, "Warning: unknown option -, ignored\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> text = c.args;
+        text.insert(text.begin(), "xobu");
+        std::vector<char *> args;
+        for (auto &a : text)
+            args.push_back(a.data());
+        testing::internal::CaptureStderr();
+        warn_unknown_options(int(args.size()), args.data());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings) << c.args[1];
+    }
 }

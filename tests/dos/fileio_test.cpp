@@ -155,9 +155,49 @@ TEST_F(FileLayer, RomdirNameReplacesTheGameButKeepsDefaultAndStateSlots)
     ASSERT_TRUE(def && game);
     osd_fclose(def);
     osd_fclose(game);
-    for (const char *file : {"NVRAM/other.nv", "STA/other-1.sta", "STA/other-2.sta", "INP/other.inp",
+    // A recording keeps the name it was given.
+    for (const char *file : {"NVRAM/other.nv", "STA/other-1.sta", "STA/other-2.sta", "INP/fixpar.inp",
                              "CFG/default.cfg", "CFG/other.cfg"})
         EXPECT_TRUE(fs::exists(dir.path() / file)) << file;
+    EXPECT_FALSE(fs::exists(dir.path() / "INP/other.inp"));
+}
+
+// A per-game file is written only where it is read from first: when that
+// place cannot take it, the path and the reason are reported in one line on
+// standard error and nothing is written anywhere else.
+TEST_F(FileLayer, WritesGoOnlyWhereTheFileIsReadFrom)
+{
+    const struct {
+        int type;
+        const char *name;
+        const char *blocker;   // made as a file, or as a folder when it ends in "/"
+        const char *path;
+    } cases[] = {
+        {file_type_input_log, nullptr, "INP", "INP/fixpar.inp"},
+        {file_type_config, nullptr, "CFG", "CFG/fixpar.cfg"},
+        {file_type_nvram, nullptr, "NVRAM", "NVRAM/fixpar.nv"},
+        {file_type_state, "1", "STA", "STA/fixpar-1.sta"},
+        {file_type_nvram, nullptr, "NVRAM/fixpar.nv/", "NVRAM/fixpar.nv"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        std::string blocker = c.blocker;
+        if (blocker.back() == '/')
+            fs::create_directories(dir.path() / blocker);
+        else
+            write_file(dir.path() / blocker, "a file");
+        testing::internal::CaptureStderr();
+        FakeFileHandle *f = osd_fopen("fixpar", c.name, c.type, 1);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(f, nullptr);
+        std::string reason = blocker.back() == '/' ? "Is a directory" : "Not a directory";
+        EXPECT_EQ(err, (dir.path() / c.path).string() + ": cannot be written (" + reason + ")\n");
+        EXPECT_EQ(osd_write_path("fixpar", c.name, c.type), (dir.path() / c.path).string());
+        for (const auto &e : fs::recursive_directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().string().find(".zi"), std::string::npos) << e.path();
+    }
 }
 
 TEST_F(FileLayer, RefusedAccessIsLogged)

@@ -339,6 +339,14 @@ def cases(run, product):
                    "-romident " + path)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+        # So do paths beginning "./" and "../" (not cut at their dots).
+        line = "forged.bin   = au_main.u1    The Audit Board (World)\n"
+        expect(check, act(["-romident", "./forged.bin"], files={"forged.bin": forged}), line, 0, "-romident ./")
+        r = run(["-romident", "../forged.bin"], files={"forged.bin": forged}, sound_off=False, frames=None,
+                cwd_sub="sub")
+        expect(check, r, line, 0, "-romident ../")
+        expect(check, act(["./forged.bin", "-isknown"], files={"forged.bin": forged}), "KNOWN     ./forged.bin\n", 0,
+               "-isknown ./")
 
     def case_identify_archives_and_folders(check):
         archive = make_zip({"x.rom": PARENT_FILES["au_main.u2"], "noise.bin": content(30, 0x800),

@@ -9,6 +9,7 @@ clone fixclone, and fixslow, whose frames take a millisecond each);
 PRODUCT_PROGRAM is the product build with its own game list.
 """
 import os
+import re
 import shutil
 import signal
 import struct
@@ -44,9 +45,11 @@ class Run:
         return os.path.exists(os.path.join(self.dir, name))
 
 
-def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60):
+def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None):
     """Runs the program in a new empty directory holding only `files`. A run
-    of the fixture program ends after `frames` frames (None: no limit)."""
+    of the fixture program ends after `frames` frames (None: no limit).
+    `env_extra` adds to the environment; with `cwd_sub` the program runs in
+    that new folder of the directory."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -62,7 +65,12 @@ def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60)
     argv = [program] + args[:1] + extra + args[1:]
     env = dict(os.environ)
     env.pop("DISPLAY", None)
-    proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL,
+    env.update(env_extra or {})
+    cwd = workdir
+    if cwd_sub:
+        cwd = os.path.join(workdir, cwd_sub)
+        os.makedirs(cwd, exist_ok=True)
+    proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           env=env, timeout=timeout)
     return Run(workdir, proc)
@@ -191,8 +199,6 @@ def case_config_written_back(check):
 
 
 def case_sections_and_command_line(check):
-    # Sections end at a blank line: the configuration library adds missing
-    # keys there.
     cfg = ("[config]\njoystick = standard\ncheatfile = global.dat\n\n"
            "[directory]\ncheat = globaldir\n\n"
            "[fixpar]\njoystick = dual\ncheatfile = par.dat\n")
@@ -214,10 +220,90 @@ def case_sections_and_command_line(check):
 
 
 def case_ignorecfg(check):
-    r = run(["fixpar", "-ignorecfg"], files={"xobu.cfg": "[config]\nvolume = -5\n"})
-    cfg = read_cfg(r.file("xobu.cfg"))
-    check(cfg == {"": {"emulate_three": "no"}, "config": {"volume": "-5"}},
-          "only emulate_three added: %s" % cfg)
+    # Nothing is written to the file, whatever it holds.
+    for text in (b"[config]\nvolume = -5\n", b"[config]\r\nvolume=-5  \r\n[fixp", b""):
+        r = run(["fixpar", "-ignorecfg"], files={"xobu.cfg": text} if text else None)
+        if text:
+            check(r.file("xobu.cfg", "rb") == text, "file left as it was: %r" % r.file("xobu.cfg", "rb")[:80])
+        else:
+            check(not r.exists("xobu.cfg"), "no file made")
+
+
+def cfg_lines(text):
+    """The lines of a settings file as the program reads them: ends at
+    "\r\n", "\r" or "\n"."""
+    return re.split("\r\n|\r|\n", text)
+
+
+def cfg_counts(text):
+    """{(section, key): how often it is set with a value}, section and key in
+    lower case; "" is the part before the first section."""
+    counts = {}
+    section = ""
+    for raw in cfg_lines(text):
+        line = raw.strip(" \t")
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("["):
+            if "]" in line:
+                section = line[1:line.index("]")].strip(" \t").lower()
+            continue
+        key, sep, value = line.partition("=")
+        if sep and key.strip(" \t") and value.strip(" \t"):
+            k = (section, key.strip(" \t").lower())
+            counts[k] = counts.get(k, 0) + 1
+    return counts
+
+
+def case_config_reaches_a_fixed_point(check):
+    # Whatever the file holds, the first run adds each missing key once, in
+    # its own section, keeping every line the user wrote; the second run
+    # leaves the file byte for byte as the first left it.
+    wanted = {("", "emulate_three")}
+    wanted |= {("config", k) for k in CONFIG_DEFAULTS}
+    wanted |= {("directory", k) for k in DIRECTORY_DEFAULTS}
+    wanted |= {("tweaked", "%s_%s" % (m, a)) for m, _, _ in TWEAKED for a in "hv"}
+    garbage = bytes((i * 37 + (i >> 3) * 11) & 0xff for i in range(600))
+    starts = {
+        "no blank lines": b"[config]\nscanlines = no\nvolume = -5\n[directory]\nrompath = roms\n"
+                          b"[fixpar]\njoystick = dual\n[fixclone]\nstereo = no\n",
+        "CRLF": b"# mine\r\n[config]\r\nscanlines = no\r\n\r\n[fixpar]\r\nvolume = -5\r\n",
+        "truncated mid-line": b"[config]\nscanlines = no\n\n[directory]\nrompath = ro",
+        "truncated in a header": b"[config]\nscanlines = no\n[direc",
+        "garbage": garbage + b"\n[config]\x00\n" + garbage[:100],
+        "comments only": b"# my settings\n# to come\n",
+        "valid": b"",   # made by the first run itself
+    }
+    for name, text in starts.items():
+        files = {"xobu.cfg": text} if text else None
+        first = run(["fixpar"], files=files)
+        if not first.exists("xobu.cfg"):
+            check(False, "%s: no file" % name)
+            continue
+        once = first.file("xobu.cfg", "rb")
+        if name == "valid":
+            text = once
+            once = run(["fixpar"], files={"xobu.cfg": text}).file("xobu.cfg", "rb")
+        second = run(["fixpar"], files={"xobu.cfg": once}).file("xobu.cfg", "rb")
+        check(second == once, "%s: the second run changed the file (%d to %d bytes)" % (name, len(once), len(second)))
+        before, after = cfg_counts(text.decode("latin-1")), cfg_counts(once.decode("latin-1"))
+        for key in sorted(wanted):
+            expected = before.get(key, 1)
+            if after.get(key, 0) != expected:
+                check(False, "%s: %s set %d times, not %d" % (name, key, after.get(key, 0), expected))
+        extra = sorted(k for k in after if k not in wanted and after[k] != before.get(k))
+        check(not extra, "%s: keys added outside their sections: %s" % (name, extra[:5]))
+        # Every line the user wrote is there, in order, unchanged (the last
+        # one may have got its end).
+        new_lines = iter(re.split(b"(?<=\r\n)|(?<=\n)(?<!\r\n)|(?<=\r)(?!\n)", once))
+        kept = True
+        for old in re.split(b"(?<=\r\n)|(?<=\n)(?<!\r\n)|(?<=\r)(?!\n)", text):
+            if old and not any(new == old or (not old.endswith((b"\n", b"\r")) and new.rstrip(b"\r\n") == old)
+                               for new in new_lines):
+                kept = False
+        check(kept, "%s: a line of the user's changed or went missing" % name)
+        if name == "CRLF":
+            check(once.count(b"\n") == once.count(b"\r\n"), "CRLF: added lines end as the file's do")
 
 
 def case_missing_roms(check):
@@ -278,6 +364,148 @@ def case_playback_header(check):
     check("Playing back" not in r.out, "unterminated header names no game: %r" % r.out[:120])
     r = run(["fixpar", "-playback", "raw"], files={"INP/raw.inp": bytes(64)})
     check("Playing back" not in r.out and r.status == 0, "headerless recording: %r" % r.out[:120])
+
+
+def case_recordings_are_never_overwritten(check):
+    take = b"fixclone" + bytes(24) + bytes(range(40))
+    # Recording over the file being played back is refused, the file intact,
+    # also when the names differ in letter case only.
+    for record in ("take", "TAKE"):
+        r = run(["fixpar", "-playback", "take", "-record", record], files={"INP/take.inp": take})
+        check(r.status == 1, "-record %s over the playback: exit 1, got %d" % (record, r.status))
+        check(r.out.count("\n") == 1 and "-record %s" % record in r.out and "INP/" in r.out,
+              "one line naming the recording: %r" % r.out)
+        check(r.file("INP/take.inp", "rb") == take, "the played-back file is intact")
+    # Another name plays one back while recording the other.
+    r = run(["fixpar", "-playback", "take", "-record", "again"], files={"INP/take.inp": take})
+    check(r.status == 0 and r.exists("INP/again.inp"), "playing back while recording another: %d %r" % (r.status, r.out[-100:]))
+    # A recording keeps the name given, whatever -romdir names.
+    r = run(["fixpar", "-record", "mine", "-romdir", "other"])
+    check(r.exists("INP/mine.inp") and not r.exists("INP/other.inp"),
+          "-romdir leaves the recording's name: %s" % sorted(os.listdir(os.path.join(r.dir, "INP")))
+          if r.exists("INP") else "no INP folder")
+    # A recording to play back that is not there ends the run with one line.
+    r = run(["fixpar", "-playback", "nothere"])
+    check(r.status == 1, "missing playback file: exit 1, got %d" % r.status)
+    check(r.out == "Recording to play back not found: INP/nothere.inp\n", "says so: %r" % r.out)
+
+
+def case_unusable_folders_are_reported(check):
+    # A folder that is a file (or a file that is a folder) cannot take what
+    # is written there: one line names the path and the reason, nothing is
+    # written anywhere else, and the rest is saved as usual.
+    cases = [
+        ("INP is a file", {"INP": b"not a folder"}, "INP/take.inp"),
+        ("CFG is a file", {"CFG": b"not a folder"}, "CFG/fixrun.cfg"),
+        ("NVRAM is a file", {"NVRAM": b"not a folder"}, "NVRAM/fixrun.nv"),
+        ("the NVRAM file is a folder", {"NVRAM/fixrun.nv/x": b""}, "NVRAM/fixrun.nv"),
+    ]
+    for name, blocked, path in cases:
+        files = dict(fixrun_set())
+        files.update(blocked)
+        r = run(["fixrun", "-record", "take"], files=files, frames=5)
+        check(r.status == 0, "%s: the run goes on, exit %d" % (name, r.status))
+        lines = [l for l in r.err.splitlines() if path in l]
+        check(len(lines) == 1 and "cannot be written" in lines[0] and "(" in lines[0],
+              "%s: one line with the path and the reason: %r" % (name, r.err))
+        invented = [d for d in os.listdir(r.dir) if d.lower().endswith((".zip", ".zif"))]
+        check(not invented, "%s: folders made elsewhere: %s" % (name, invented))
+        for other in ("INP/take.inp", "CFG/fixrun.cfg", "NVRAM/fixrun.nv"):
+            if other != path:
+                check(r.exists(other) and os.path.isfile(os.path.join(r.dir, other)),
+                      "%s: %s still saved" % (name, other))
+
+
+def case_unknown_options_are_named(check):
+    # Each unknown option, and an option without its value, gets one warning
+    # line on standard error; the run goes on as before.
+    r = run(["fixpar", "-nosuchoption", "-volume", "-5", "-noscanlines", "-record"])
+    check(r.status == 0, "the run goes on: exit %d" % r.status)
+    check(r.err == "Warning: unknown option -nosuchoption, ignored\n"
+                   "Warning: option -record is missing its value, ignored\n", "warnings: %r" % r.err)
+    r = run(["fixpar", "-volume", "-5", "-640x480", "-nomouse", "-cf", "x.dat"])
+    check(r.err == "", "known options pass without a word: %r" % r.err)
+
+
+def zip_members(data):
+    """{member name: (central entry offset, local header offset)} of an
+    archive's bytes, read from its end record and central directory."""
+    ecd = data.rfind(b"PK\x05\x06")
+    count, size, at = struct.unpack_from("<HII", data, ecd + 10)
+    members = {}
+    for _ in range(count):
+        n, m, k = struct.unpack_from("<HHH", data, at + 28)
+        local = struct.unpack_from("<I", data, at + 42)[0]
+        members[data[at + 46:at + 46 + n].decode()] = (at, local)
+        at += 46 + n + m + k
+    return members, ecd
+
+
+def dd_patch(path, offset, data):
+    subprocess.run(["dd", "of=" + path, "bs=1", "seek=%d" % offset, "conv=notrunc", "status=none"],
+                   input=data, check=True)
+
+
+def case_damaged_archives(check):
+    # fixrun's set in one archive made by zip, then damaged with dd. Each
+    # failure is told once ("Error in zipfile" and its second line), no
+    # size in the archive makes the reader take more memory than the archive
+    # can hold (the sanitizers' allocator refuses more than 256 MB here), and
+    # the run ends as for a missing file.
+    folder = tempfile.mkdtemp(prefix="xobu_zip_")
+    WORKDIRS.append(folder)
+    for name, data in fixrun_set().items():
+        os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    subprocess.run(["zip", "-q", "-9", "-X", "-j", "good.zip"] + sorted(fixrun_set()), cwd=folder, check=True)
+    subprocess.run(["zip", "-q", "-9", "-X", "-r", "withdir.zip", "fixrun"], cwd=folder, check=True)
+    good = os.path.join(folder, "good.zip")
+    with open(good, "rb") as f:
+        base = f.read()
+    members, ecd = zip_members(base)
+    entry, local = members["fr_gfx.u4"]
+    name_len, extra_len = struct.unpack_from("<HH", base, local + 26)
+    u32 = lambda v: struct.pack("<I", v)
+    damages = [
+        ("length said to be 4 GB", entry + 24, u32(0xFFFFFFF0), "fr_gfx.u4"),
+        ("stored bytes said to be 2 GB", entry + 20, u32(0x7FFFFFF0), "fr_gfx.u4"),
+        ("local header past the end", entry + 42, u32(0x7FFFFFF0), "fr_gfx.u4"),
+        ("directory said to be 4 GB", ecd + 12, u32(0xFFFFFF00), None),
+        ("directory past the end", ecd + 16, u32(0xFFFFFF00), None),
+        ("member data garbled", local + 30 + name_len + extra_len + 100, b"\xff" * 64, "fr_gfx.u4"),
+        ("truncated", None, len(base) // 2, None),
+        ("zero bytes", None, 0, None),
+    ]
+    env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":max_allocation_size_mb=256:allocator_may_return_null=1"}
+    for what, offset, patch, member in damages:
+        path = os.path.join(folder, "damaged.zip")
+        if offset is None:
+            subprocess.run(["dd", "if=" + good, "of=" + path, "bs=1", "count=%d" % patch, "status=none"], check=True)
+        else:
+            shutil.copyfile(good, path)
+            dd_patch(path, offset, patch)
+        with open(path, "rb") as f:
+            damaged = f.read()
+        r = run(["fixrun"], files={"fixrun.zip": damaged}, env_extra=env)
+        told = r.out.count("Error in zipfile ./fixrun.zip\n")
+        check(told == 1 and r.out.count("The zipfile seems to be corrupt, please check it\n") == 1,
+              "%s: told %d times: %r" % (what, told, r.out[-300:]))
+        check(r.status == 1 and "Unable to allocate" not in r.out,
+              "%s: ends as for a missing file, status %d" % (what, r.status))
+        missing = [m for m in ("fr_main.u1", "fr_main.u2", "fr_snd.u3", "fr_gfx.u4") if "%-12s NOT FOUND" % m in r.out]
+        check(missing == ([member] if member else ["fr_main.u1", "fr_main.u2", "fr_snd.u3", "fr_gfx.u4"]),
+              "%s: missing %s" % (what, missing))
+        r = run(["-romident", "fixrun.zip"], files={"fixrun.zip": damaged}, env_extra=env)
+        check(r.out.count("Error in zipfile") <= 1 and r.status >= 0,
+              "%s: -romident tells at most once: %r" % (what, r.out[-200:]))
+    # A directory member is no damage: the set loads from its folder inside.
+    with open(os.path.join(folder, "withdir.zip"), "rb") as f:
+        withdir = f.read()
+    check(b"fixrun/\x00" not in withdir and "fixrun/" in zip_members(withdir)[0], "the archive holds a directory member")
+    r = run(["fixrun"], files={"fixrun.zip": withdir}, env_extra=env)
+    check(r.status == 0 and "Error in zipfile" not in r.out and "NOT FOUND" not in r.out,
+          "a directory member: %d %r" % (r.status, r.out[-200:]))
 
 
 def run_until_signal(args, sig, files=None):
@@ -357,8 +585,13 @@ CASES = [
     case_config_written_back,
     case_sections_and_command_line,
     case_ignorecfg,
+    case_config_reaches_a_fixed_point,
     case_record_header,
     case_playback_header,
+    case_recordings_are_never_overwritten,
+    case_unusable_folders_are_reported,
+    case_damaged_archives,
+    case_unknown_options_are_named,
     case_interrupt_dumps_registers,
     case_signals_end_the_run_by_its_normal_path,
 ]

@@ -321,8 +321,8 @@ int main(int argc, char **argv)
     const char *env = std::getenv("XOBU_M68000_TESTDATA");
     fs::path dir = env && *env ? fs::path(env) : fs::path(XOBU_TESTDATA_DIR) / "m68000-singlestep";
     if (!fs::is_directory(dir)) {
-        std::printf("%s: no test data folder, nothing checked\n", dir.c_str());
-        return 0;
+        std::printf("%s: no test data folder, nothing checked: SKIPPED\n", dir.c_str());
+        return 77;   // CTest's SKIP_RETURN_CODE for this program
     }
     bool verbose = false, show_cycles = false;
     std::vector<std::string> filters;

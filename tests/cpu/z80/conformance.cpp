@@ -170,8 +170,8 @@ int main(int argc, char **argv)
     const fs::path dir = env && *env ? fs::path(env) : fs::path(XOBU_TESTDATA_DIR) / "z80-singlestep";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        std::printf("Z80 single-step data not found in %s: nothing to run\n", dir.c_str());
-        return 0;
+        std::printf("Z80 single-step data not found in %s: nothing to run: SKIPPED\n", dir.c_str());
+        return 77;   // CTest's SKIP_RETURN_CODE for this program
     }
 
     std::vector<fs::path> files;
