@@ -235,7 +235,9 @@ template <int W, bool BE, int AB, space_kind K, int A> data_t<A> bus_read(offs_t
 {
     constexpr table_geometry g = geometry_for(K == SPACE_MEMORY ? AB : 16, 8 * W);
     const handler_array &array = handlers[K][DIR_READ][width_index(W)];
-    const offs_t a = address & (K == SPACE_MEMORY ? address_mask : port_address_mask);
+    // A wide access uses the aligned address below: the bus has no lines
+    // under its width, and so no access leaves the block it starts in.
+    const offs_t a = address & (K == SPACE_MEMORY ? address_mask : port_address_mask) & ~offs_t(A - 1);
     const data8_t code = lookup_code<g>(K == SPACE_MEMORY ? active_read_table : active_port_read_table, a);
     if constexpr (W == 1) {
         if (code == mem_ram)
@@ -257,7 +259,7 @@ template <int W, bool BE, int AB, space_kind K, int A> void bus_write(offs_t add
 {
     constexpr table_geometry g = geometry_for(K == SPACE_MEMORY ? AB : 16, 8 * W);
     const handler_array &array = handlers[K][DIR_WRITE][width_index(W)];
-    const offs_t a = address & (K == SPACE_MEMORY ? address_mask : port_address_mask);
+    const offs_t a = address & (K == SPACE_MEMORY ? address_mask : port_address_mask) & ~offs_t(A - 1);
     const data8_t code = lookup_code<g>(K == SPACE_MEMORY ? active_write_table : active_port_write_table, a);
     if constexpr (W == 1) {
         if (code == mem_ram) {
@@ -462,6 +464,9 @@ template <space_kind K> void static_handlers_fill()
     handler_array &r32 = handlers[K][DIR_READ][2], &w32 = handlers[K][DIR_WRITE][2];
     for (handler_array *array : {&r8, &w8, &r16, &w16, &r32, &w32})
         array->fill({nullptr, 0});
+    if constexpr (K == SPACE_MEMORY)
+        for (auto &starts : memory_fast::bank_start16)
+            std::fill(std::begin(starts), std::end(starts), offs_t(0));
 
     // Every code without a function of its own (0, 29, 30, reads of ROM and
     // RAM-ROM codes, which only port tables keep) behaves as unmapped. On
@@ -568,8 +573,11 @@ bool lookup_fill_range(address_space_record &space, direction dir, offs_t start,
     if (end > limit)
         end = limit;
 
-    if (code != STATIC_INVALID && code != 29 && code != 30 && (code < mem_ram || code > mem_ramrom))
+    if (code != STATIC_INVALID && code != 29 && code != 30 && (code < mem_ram || code > mem_ramrom)) {
         (*t.handlers)[code].range_start = start;
+        if (is_bank(code) && space.kind == SPACE_MEMORY && space.data_bits == 16)
+            memory_fast::bank_start16[dir][code] = start;
+    }
     if (is_bank(code)) {
         if (dir == DIR_READ)
             bankdata[code].read_start = start;
@@ -1398,7 +1406,12 @@ XOBU_MEMORY_FAMILY8(d8_a20, 1, false, 20, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY8(d8_a21, 1, false, 21, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY8(d8_a24, 1, false, 24, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY16(d16be_a16, 2, true, 16, SPACE_MEMORY, mem)
-XOBU_MEMORY_FAMILY16(d16be_a24, 2, true, 24, SPACE_MEMORY, mem)
+// The 68000's bus: the header inlines its RAM and bank path.
+offs_t memory_fast::bank_start16[2][26];
+data8_t memory_fast::read8_d16be_a24(offs_t a) { return bus_read<2, true, 24, SPACE_MEMORY, 1>(a); }
+void memory_fast::write8_d16be_a24(offs_t a, data8_t d) { bus_write<2, true, 24, SPACE_MEMORY, 1>(a, d); }
+data16_t memory_fast::read16_d16be_a24(offs_t a) { return bus_read<2, true, 24, SPACE_MEMORY, 2>(a); }
+void memory_fast::write16_d16be_a24(offs_t a, data16_t d) { bus_write<2, true, 24, SPACE_MEMORY, 2>(a, d); }
 XOBU_MEMORY_FAMILY16(d16be_a32, 2, true, 32, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY16(d16le_a16, 2, false, 16, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY16(d16le_a17, 2, false, 17, SPACE_MEMORY, mem)

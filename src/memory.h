@@ -4,6 +4,7 @@
 #include "xobutype.h"
 
 #include <cstddef>
+#include <cstring>
 
 // Handler function types by data width. Offsets are relative to the start of
 // the handler's range, in bus-width units; mem_mask has a bit set for every
@@ -252,10 +253,12 @@ void cpu_writemem_d16be_a16(offs_t address, data8_t data);
 data16_t cpu_readmem_d16be_a16_word(offs_t address);
 void cpu_writemem_d16be_a16_word(offs_t address, data16_t data);
 
-data8_t cpu_readmem_d16be_a24(offs_t address);
-void cpu_writemem_d16be_a24(offs_t address, data8_t data);
-data16_t cpu_readmem_d16be_a24_word(offs_t address);
-void cpu_writemem_d16be_a24_word(offs_t address, data16_t data);
+// The 68000's bus: its RAM and bank path is defined below, for the callers
+// to inline; every other code goes through the out-of-line accessor.
+inline data8_t cpu_readmem_d16be_a24(offs_t address);
+inline void cpu_writemem_d16be_a24(offs_t address, data8_t data);
+inline data16_t cpu_readmem_d16be_a24_word(offs_t address);
+inline void cpu_writemem_d16be_a24_word(offs_t address, data16_t data);
 
 data8_t cpu_readmem_d16be_a32(offs_t address);
 void cpu_writemem_d16be_a32(offs_t address, data8_t data);
@@ -376,3 +379,75 @@ void cpu_setopbase_d32_a24(offs_t pc);
 void cpu_setopbase_d32_a26(offs_t pc);
 void cpu_setopbase_d32_a29(offs_t pc);
 void cpu_setopbase_d32_a32(offs_t pc);
+
+// ---------------------------------------------------------------------------
+// The fast form of the 68000 bus accessors (16-bit big-endian data, 24
+// address bits): the two-level look-up and the load or store of a bank or RAM
+// code inline, any other code through the full accessor out of line. The
+// table has 8,192 level-1 entries of 2 KB; codes 192 and up name subtables
+// of 1,024 words.
+
+namespace memory_fast {
+
+// Where the range of each bank code (1-24) starts in the 16-bit memory read
+// and write tables (0 for RAM, code 25): the host memory of address a is
+// bank_base[code] + (a - start).
+extern offs_t bank_start16[2][26];
+
+inline data8_t code_d16_a24(const data8_t *table, offs_t a)
+{
+    data8_t code = table[a >> 11];
+    if (code >= 192) [[unlikely]]
+        code = table[8192 + (offs_t(code - 192) << 10) + ((a >> 1) & 1023)];
+    return code;
+}
+
+inline bool is_host_memory(data8_t code) { return offs_t(code) - mem_bank1 < mem_ram; }   // banks, RAM
+
+data8_t read8_d16be_a24(offs_t address);
+void write8_d16be_a24(offs_t address, data8_t data);
+data16_t read16_d16be_a24(offs_t address);
+void write16_d16be_a24(offs_t address, data16_t data);
+
+}  // namespace memory_fast
+
+// A word access uses the even address below: the bus has no A0.
+inline data16_t cpu_readmem_d16be_a24_word(offs_t address)
+{
+    const offs_t a = address & address_mask & ~offs_t(1);
+    const data8_t code = memory_fast::code_d16_a24(active_read_table, a);
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read16_d16be_a24(a);
+    data16_t v;
+    std::memcpy(&v, bank_base[code] + (a - memory_fast::bank_start16[0][code]), 2);
+    return v;
+}
+
+inline void cpu_writemem_d16be_a24_word(offs_t address, data16_t data)
+{
+    const offs_t a = address & address_mask & ~offs_t(1);
+    const data8_t code = memory_fast::code_d16_a24(active_write_table, a);
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write16_d16be_a24(a, data);
+    std::memcpy(bank_base[code] + (a - memory_fast::bank_start16[1][code]), &data, 2);
+}
+
+// The host keeps each word in its own (little-endian) order: byte a of the
+// bus is host byte a ^ 1.
+inline data8_t cpu_readmem_d16be_a24(offs_t address)
+{
+    const offs_t a = address & address_mask;
+    const data8_t code = memory_fast::code_d16_a24(active_read_table, a);
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read8_d16be_a24(a);
+    return bank_base[code][(a - memory_fast::bank_start16[0][code]) ^ 1];
+}
+
+inline void cpu_writemem_d16be_a24(offs_t address, data8_t data)
+{
+    const offs_t a = address & address_mask;
+    const data8_t code = memory_fast::code_d16_a24(active_write_table, a);
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write8_d16be_a24(a, data);
+    bank_base[code][(a - memory_fast::bank_start16[1][code]) ^ 1] = data;
+}

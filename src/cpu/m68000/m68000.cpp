@@ -57,7 +57,7 @@ void rebase(std::uint32_t pc)
 
 std::uint32_t fetch_slow(std::uint32_t pc)
 {
-    std::uint32_t a = pc & address_bits_mask;
+    std::uint32_t a = pc & address_bits_mask & ~1u;
     bool known = opcode_base == op_base && (a - win_start < win_span || a - io_start < io_span);
     if (!known)
         rebase(a);

@@ -38,12 +38,14 @@ inline std::uint32_t load16(const data8_t *p)
     return w;
 }
 
+// The bus has no A0: a fetch at an odd PC reads the word at the even address
+// below.
 inline std::uint32_t fetch()
 {
     std::uint32_t pc = R.pc;
     R.pc = pc + 2;
     if (pc - win_start < win_span) [[likely]]
-        return load16(op_base + pc);
+        return load16(op_base + (pc & ~1u));
     return fetch_slow(pc);
 }
 
@@ -57,7 +59,7 @@ inline std::uint32_t fetch32()
 inline std::uint32_t read_opcode_word(std::uint32_t a)
 {
     if (a - win_start < win_span) [[likely]]
-        return load16(op_base + a);
+        return load16(op_base + (a & ~1u));
     return fetch_slow(a);
 }
 
@@ -66,7 +68,14 @@ void reload_base(std::uint32_t pc);
 
 inline void change_pc(std::uint32_t pc)
 {
-    mem.changepc(pc);
+    // The default change-PC inline: a new opcode base only when the level-1
+    // code of the target differs from the current base's.
+    if (mem.changepc == &m68000_change_pc && !m68000_log_change_pc) [[likely]] {
+        if (active_read_table && active_read_table[(pc & address_mask) >> 11] != opcode_region_handler)
+            cpu_setopbase_d16_a24(pc);
+    } else {
+        mem.changepc(pc);
+    }
     if (opcode_base != op_base) [[unlikely]]
         reload_base(pc);
 }
@@ -95,11 +104,52 @@ template <int S> inline void set_dn(int n, std::uint32_t v)
     else R.r[n] = (R.r[n] & ~mask_of<S>) | (v & mask_of<S>);
 }
 
+// Data accesses: on the default interface the bus's RAM and bank path runs
+// inline; an installed interface is called through its functions.
+inline bool default_bus(auto fn, auto def) { return fn == def; }
+
+[[gnu::always_inline]] inline std::uint32_t read8(std::uint32_t a)
+{
+    if (default_bus(mem.read8, &cpu_readmem_d16be_a24)) [[likely]] return cpu_readmem_d16be_a24(a);
+    return mem.read8(a);
+}
+[[gnu::always_inline]] inline std::uint32_t read16(std::uint32_t a)
+{
+    if (default_bus(mem.read16, &cpu_readmem_d16be_a24_word)) [[likely]] return cpu_readmem_d16be_a24_word(a);
+    return mem.read16(a);
+}
+[[gnu::always_inline]] inline std::uint32_t read32(std::uint32_t a)
+{
+    if (default_bus(mem.read32, &m68000_read_long)) [[likely]]
+        return std::uint32_t(cpu_readmem_d16be_a24_word(a)) << 16 | cpu_readmem_d16be_a24_word(a + 2);
+    return mem.read32(a);
+}
+[[gnu::always_inline]] inline void write8(std::uint32_t a, std::uint32_t v)
+{
+    if (default_bus(mem.write8, &cpu_writemem_d16be_a24)) [[likely]] return cpu_writemem_d16be_a24(a, data8_t(v));
+    mem.write8(a, data8_t(v));
+}
+[[gnu::always_inline]] inline void write16(std::uint32_t a, std::uint32_t v)
+{
+    if (default_bus(mem.write16, &cpu_writemem_d16be_a24_word)) [[likely]]
+        return cpu_writemem_d16be_a24_word(a, data16_t(v));
+    mem.write16(a, data16_t(v));
+}
+[[gnu::always_inline]] inline void write32(std::uint32_t a, std::uint32_t v)
+{
+    if (default_bus(mem.write32, &m68000_write_long)) [[likely]] {
+        cpu_writemem_d16be_a24_word(a, data16_t(v >> 16));
+        cpu_writemem_d16be_a24_word(a + 2, data16_t(v));
+        return;
+    }
+    mem.write32(a, v);
+}
+
 template <int S> inline std::uint32_t rd(std::uint32_t a)
 {
-    if constexpr (S == 1) return mem.read8(a);
-    else if constexpr (S == 2) return mem.read16(a);
-    else return mem.read32(a);
+    if constexpr (S == 1) return read8(a);
+    else if constexpr (S == 2) return read16(a);
+    else return read32(a);
 }
 
 template <int S> inline std::uint32_t rd_pc(std::uint32_t a)
@@ -111,22 +161,22 @@ template <int S> inline std::uint32_t rd_pc(std::uint32_t a)
 
 template <int S> inline void wr(std::uint32_t a, std::uint32_t v)
 {
-    if constexpr (S == 1) mem.write8(a, data8_t(v));
-    else if constexpr (S == 2) mem.write16(a, data16_t(v));
-    else mem.write32(a, v);
+    if constexpr (S == 1) write8(a, v);
+    else if constexpr (S == 2) write16(a, v);
+    else write32(a, v);
 }
 
 inline void push32(std::uint32_t v)
 {
     A7() -= 4;
-    mem.write32(A7(), v);
+    write32(A7(), v);
 }
 
 inline std::uint32_t pop32()
 {
     std::uint32_t a = A7();
     A7() = a + 4;
-    return mem.read32(a);
+    return read32(a);
 }
 
 inline void charge(int cycles) { m68000_icount -= cycles; }

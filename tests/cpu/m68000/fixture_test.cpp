@@ -266,3 +266,67 @@ TEST(M68000StateFunctions, RunForEveryMachineWhateverItsCpuSlot)
         EXPECT_EQ(m68000_get_sr() & 0x1f, 0x1fu) << "68000 as CPU " << slot;
     }
 }
+
+// Word and long accesses at odd addresses at the top of the map, where the
+// RAM block ends: the bus has no A0, so each uses the even address below and
+// none leaves the block. An operand read and write through A0 = $FFFFFF, an
+// exception frame pushed at an odd A7 (its SR word at $FFFFFF), and an
+// instruction fetched at the odd PC $FFFFFF.
+const mem_read_entry top_ram_read[] = {
+    MEMORY_READ_START16,
+    {0x000000, 0x007fff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
+    MEMORY_READ_END,
+};
+const mem_write_entry top_ram_write[] = {
+    MEMORY_WRITE_START16,
+    {0x000000, 0x007fff, mem_rom},
+    {0xff0000, 0xffffff, mem_ram},
+    MEMORY_WRITE_END,
+};
+
+TEST(M68000OddAccess, WordAndLongAccessesUseTheEvenAddressBelow)
+{
+    real_machine machine;
+    m68000_set_opcode_window_fn(nullptr);
+    data8_t *rom = machine.region(0, 0x8000);
+    auto words = [](data8_t *host, offs_t a, std::initializer_list<std::uint16_t> ws) {
+        for (std::uint16_t w : ws) {
+            put_host16(host, a, w);
+            a += 2;
+        }
+    };
+    words(rom, 0x000, {0x00ff, 0xf000, 0x0000, 0x0100});   // SP $FFF000, PC $100
+    words(rom, 0x00c, {0x0000, 0x0300});                   // address error: $300
+    words(rom, 0x080, {0x0000, 0x0200});                   // TRAP #0: $200
+    words(rom, 0x100, {
+        0x207c, 0x00ff, 0xffff,           // MOVEA.L #$FFFFFF,A0
+        0x3010,                           // MOVE.W (A0),D0: the word at $FFFFFE
+        0x2210,                           // MOVE.L (A0),D1: $FFFFFE, then $000000
+        0x5240, 0x3080,                   // ADDQ.W #1,D0; MOVE.W D0,(A0)
+        0x2e7c, 0x0100, 0x0005,           // MOVEA.L #$1000005,A7
+        0x4e40,                           // TRAP #0: the frame from $FFFFFF up
+    });
+    words(rom, 0x200, {
+        0x3638, 0xfffe,                   // MOVE.W $FFFE.W,D3: the SR the frame left
+        0x31fc, 0x60fe, 0xfffe,           // MOVE.W #$60FE,$FFFE.W
+        0x4ef9, 0x00ff, 0xff00,           // JMP $FFFF00
+    });
+    words(rom, 0x300, {0x60fe});          // BRA.S *
+    machine_driver drv = cps2_board();
+    drv.cpu[0].memory_read = top_ram_read;
+    drv.cpu[0].memory_write = top_ram_write;
+    drv.machine_init = nullptr;
+    ASSERT_EQ(machine.start(&drv), 1);
+    data8_t *ram = static_cast<data8_t *>(memory_find_base(0, 0xff0000));
+    words(ram, 0xfffe, {0x1233});
+    // MOVEQ #1,D7; DBF D7 to $FFFFFF: the fetch there reads BRA.S at
+    // $FFFFFE, whose odd target takes the address error.
+    words(ram, 0xff00, {0x7e01, 0x51cf, 0x00fb});
+    machine.run_until(1.0 / 60.0);
+    EXPECT_EQ(m68000_regs.r[0] & 0xffff, 0x1234u);
+    EXPECT_EQ(m68000_regs.r[1], 0x123300ffu);
+    EXPECT_EQ(m68000_regs.r[3], 0x2700u);
+    EXPECT_EQ(m68000_regs.r[7] & 0xffff, 0u);
+    EXPECT_EQ(m68000_regs.pc, 0x300u);
+}
