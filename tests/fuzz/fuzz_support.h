@@ -36,6 +36,12 @@ void remove(const std::string &relative);
 // The whole file under the scratch folder, or "" when absent.
 std::string read(const std::string &relative);
 
+// The settings file as the program takes it: Allegro started (once), the
+// file at the path made the one the options reader reads; the finish writes
+// back what the reader added.
+void use_settings_file(const std::string &path);
+void finish_settings_file();
+
 // Empties the ZIP cache and the stat cache.
 void forget_caches();
 

@@ -6,10 +6,8 @@
 #include "cpuexec.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
-#include "dos/msdos.h"
 #include "fuzz_support.h"
 
-#include <allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,14 +140,11 @@ void board_seeds()
 
 void config_seeds()
 {
-    if (platform_start_allegro() != 0) {
-        failures++;
-        return;
-    }
     fuzz::write("xobu.cfg", "[config]\nsamplerate = 22050\ndepth = 16\n[fuzzgame]\nrompath = roms;more\n");
     seed("config", "small.cfg", fuzz::read("xobu.cfg"));
+    // The file the options reader makes from nothing: every setting.
     fuzz::write("xobu.cfg", "");
-    platform_use_config_file(fuzz::path("xobu.cfg").c_str());
+    fuzz::use_settings_file(fuzz::path("xobu.cfg"));
     static char program[] = "xobu", game[] = "fuzzgame";
     static char *argv[] = {program, game, nullptr};
     parse_options(2, argv, fuzz::fuzz_game_index, "");
@@ -157,8 +152,7 @@ void config_seeds()
     if (options.language_file)
         osd_fclose(options.language_file);
     options = {};
-    flush_config_file();
-    set_config_file(fuzz::path("unused.cfg").c_str());
+    fuzz::finish_settings_file();
     seed("config", "defaults.cfg", fuzz::read("xobu.cfg"));
 }
 
