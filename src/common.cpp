@@ -212,9 +212,14 @@ struct wav_reader {
         char t[4];
         return read(t, 4) && std::memcmp(t, expected, 4) == 0;
     }
+    // Skips bytes that the file still holds; a length reaching past its end
+    // (which would also read as a backward seek from 0x80000000 on) fails,
+    // so that every chunk skipped moves the search forward.
     bool skip(std::uint32_t length)
     {
-        if (ok && osd_fseek(file, int(length), SEEK_CUR) == 0)
+        int size = osd_fsize(file);
+        bool inside = size >= 0 && offset <= std::uint32_t(size) && length <= std::uint32_t(size) - offset;
+        if (ok && inside && osd_fseek(file, int(length), SEEK_CUR) == 0)
             offset += length;
         else
             ok = false;

@@ -17,6 +17,7 @@ constexpr std::size_t ecd_size = 22;              // end of central directory, w
 constexpr std::size_t cent_header_size = 46;      // central directory file header, without name
 constexpr std::size_t local_header_size = 30;
 constexpr unsigned char ecd_signature[4] = {0x50, 0x4b, 0x05, 0x06};
+constexpr unsigned char cent_header_signature[4] = {0x50, 0x4b, 0x01, 0x02};
 constexpr long ecd_first_window = 1024;
 
 // Compressed bytes handed to inflate at a time; the buffer holds one more for
@@ -310,6 +311,10 @@ const zip_entry *zip_read_entry(zip_archive &zip)
     if (zip.cd_pos + cent_header_size > size ||
         zip.cd_pos + cent_header_size + read_u16(p + 28) > size) {
         errormsg("Invalid filename length in directory", error_corrupt, zip.zip);
+        return nullptr;
+    }
+    if (std::memcmp(p, cent_header_signature, 4) != 0) {
+        errormsg("Invalid central directory header signature", error_corrupt, zip.zip);
         return nullptr;
     }
     zip_entry &e = zip.ent;

@@ -349,6 +349,12 @@ int cached_stat(const char *path, struct stat *st)
     return e.result;
 }
 
+void stat_cache_clear()
+{
+    for (stat_cache_entry &e : stat_cache)
+        e = {};
+}
+
 FakeFileHandle *osd_fopen(const char *game, const char *filename, int filetype, int write)
 {
     auto *f = new (std::nothrow) FakeFileHandle;

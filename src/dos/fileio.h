@@ -72,6 +72,8 @@ void decompose_rom_sample_path(const char *rompath, const char *samplepath);
 // exists, with st filled; non-zero otherwise. Answers are kept for the whole
 // run.
 int cached_stat(const char *path, struct stat *st);
+// Forgets every answer of the stat cache (its size stays).
+void stat_cache_clear();
 
 // Opens a file of the type for reading (write 0) or writing (write 1), or
 // null. For file_type_state the file name is the state's one-character name;

@@ -25,7 +25,10 @@ int platform_start_allegro()
 {
     // On a machine without a display the autodetected system fails; the
     // driverless system keeps the configuration functions working. Timers
-    // must not be installed in that mode.
+    // must not be installed in that mode. Text (the configuration file
+    // above all) is plain 8-bit bytes: Allegro's UTF-8 decoding can loop for
+    // ever on some byte runs of a damaged file.
+    set_uformat(U_ASCII);
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0)
         return 0;
     return install_allegro(SYSTEM_NONE, &errno, atexit);

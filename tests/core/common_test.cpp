@@ -255,6 +255,28 @@ TEST_F(Wav, OtherFormatsAndDamagedFilesGiveNoSample)
     EXPECT_NE(read("good.wav"), nullptr);
 }
 
+// A chunk length of 0x80000000 or more would seek backwards; one past the
+// end of the file cannot be skipped. Both end the chunk search.
+TEST_F(Wav, ChunkLengthsPastTheFileEndGiveNoSample)
+{
+    ASSERT_TRUE(sox("good.wav", "-r 8000 -b 16 -c 1"));
+    fs::path folder = dir.path() / "samples/wavgame";
+    std::string good = read_file(folder / "good.wav");
+    auto le32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    // RIFF header, then a chunk before "fmt " that points back at itself.
+    std::string head = "RIFF" + le32(0xffffffff) + "WAVE";
+    for (std::uint32_t length : {0xfffffff8u, 0x80000000u, 0x7fffffffu, std::uint32_t(good.size())}) {
+        std::string bytes = head + "LIST" + le32(length) + good.substr(12);
+        write_file(folder / "loop.wav", bytes);
+        EXPECT_EQ(read("loop.wav"), nullptr) << std::hex << length;
+    }
+    // The same chunk with its true length is skipped and the sample loads.
+    write_file(folder / "skip.wav", head + "LIST" + le32(4) + "abcd" + good.substr(12));
+    EXPECT_NE(read("skip.wav"), nullptr);
+}
+
 TEST_F(Wav, LoadSamplesWithASharedSet)
 {
     ASSERT_TRUE(sox("a.wav", "-r 8000 -b 8 -c 1 -e unsigned-integer"));

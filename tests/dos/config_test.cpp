@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 // Each test gets its own configuration file with the given contents and a
@@ -290,6 +292,23 @@ TEST_F(Config, TextsKeepAnyLength)
     parse({"-cheat", "mycheats"});
     EXPECT_EQ(options.cheat, 1);
     EXPECT_EQ(directories.cheat, "mycheats");
+}
+
+// A file ending in a byte 0xFF and seven continuation bytes: decoded as
+// UTF-8 the sequence runs past the end of the file and the reader never
+// returns. Read as 8-bit text, the garbage gives the defaults and what comes
+// before it is kept.
+TEST_F(Config, DamagedTextIsReadWithoutAHang)
+{
+    const std::string garbage("\x80\xff\x80\x81\xa0\x80\x80\xa0\x80", 9);
+    alarm(30);   // a hang ends the test program instead of stalling the suite
+    use_file(garbage);
+    parse({});
+    EXPECT_EQ(options.samplerate, 44100);
+    use_file("[config]\nsamplerate = 11025\n" + garbage);
+    parse({});
+    alarm(0);
+    EXPECT_EQ(options.samplerate, 11025);
 }
 
 TEST_F(Config, RomAndSamplePaths)

@@ -516,7 +516,7 @@ template <typename F, int... I>
 m68000_handler with_index_of(int i, F &&f, std::integer_sequence<int, I...>)
 {
     m68000_handler h = nullptr;
-    ((i == I ? (h = f.template operator()<I>(), true) : false) || ...);
+    (void)((i == I ? (h = f.template operator()<I>(), true) : false) || ...);
     return h;
 }
 template <int N, typename F> m68000_handler with_index(int i, F &&f)

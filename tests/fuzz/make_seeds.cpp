@@ -1,0 +1,177 @@
+// Makes the seed inputs of the fuzz targets the way such files are made for
+// real: archives by Info-ZIP zip, WAV samples by sox, and states, NVRAM,
+// input settings, recordings and "xobu.cfg" by the program's own writers on
+// the fuzz board. Usage: make_seeds <folder>; one folder per target is made
+// inside it (zip, romset, wav, state, nvram, inpconfig, playback, config).
+#include "cpuexec.h"
+#include "dos/config.h"
+#include "dos/fileio.h"
+#include "fuzz_support.h"
+
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path out;
+int failures = 0;
+
+void seed(const std::string &target, const std::string &name, const std::string &bytes)
+{
+    if (bytes.empty()) {
+        std::fprintf(stderr, "make_seeds: %s/%s came out empty\n", target.c_str(), name.c_str());
+        failures++;
+        return;
+    }
+    fs::create_directories(out / target);
+    FILE *f = std::fopen((out / target / name).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// Runs a shell command in the work folder; a failure is counted.
+void shell(const std::string &command)
+{
+    if (std::system(("cd '" + fuzz::scratch() + "' && " + command).c_str()) != 0) {
+        std::fprintf(stderr, "make_seeds: failed: %s\n", command.c_str());
+        failures++;
+    }
+}
+
+std::string text_bytes(std::size_t length, unsigned seed)
+{
+    std::string s;
+    for (std::size_t i = 0; i < length; i++) {
+        seed = seed * 1103515245u + 12345u;
+        s += char('a' + (seed >> 16) % 7);
+    }
+    return s;
+}
+
+void zip_seeds()
+{
+    fuzz::write("zs/a.rom", text_bytes(300, 1));
+    fuzz::write("zs/b.rom", text_bytes(64, 2));
+    fuzz::write("zs/dir/c.rom", text_bytes(40, 3));
+    shell("cd zs && zip -q -9 ../z1.zip a.rom b.rom");
+    shell("cd zs && zip -q -0 ../z2.zip a.rom");
+    shell("cd zs && zip -q -r ../z3.zip dir b.rom");
+    shell("cd zs && echo 'a comment' | zip -q -z ../z4.zip b.rom");
+    shell("cd zs && zip -q - a.rom b.rom > ../z5.zip");        // streamed: data descriptors
+    shell("cd zs && zip -q - - < b.rom > ../z6.zip");          // a member read from a pipe
+    for (const char *name : {"z1.zip", "z2.zip", "z3.zip", "z4.zip", "z5.zip", "z6.zip"})
+        seed("zip", name, fuzz::read(name));
+}
+
+void romset_seeds()
+{
+    int parents = 0, clones = 0;
+    const fuzz::rom_file *parent = fuzz::parent_roms(parents);
+    const fuzz::rom_file *clone = fuzz::clone_roms(clones);
+    std::string parent_list, clone_list;
+    for (int i = 0; i < parents; i++)
+        parent_list += std::string(" ") + parent[i].name;
+    for (int i = 0; i < clones; i++)
+        clone_list += std::string(" ") + clone[i].name;
+    fuzz::write_set_folder(fuzz::fuzz_clone_index);
+    shell("cd roms/fuzzgame && zip -q -9 ../../p9.zip" + parent_list);
+    shell("cd roms/fuzzgame && zip -q -0 ../../p0.zip" + parent_list);
+    shell("cd roms/fuzzclon && zip -q -9 ../../c9.zip" + clone_list);
+    seed("romset", "parent-zip", "\x02" + fuzz::read("p9.zip"));
+    seed("romset", "parent-stored", "\x02" + fuzz::read("p0.zip"));
+    seed("romset", "clone-zip", "\x03" + fuzz::read("c9.zip"));
+    seed("romset", "clone-parent-zip", "\x07" + fuzz::read("p9.zip"));
+    seed("romset", "parent-file", std::string("\x00\x02", 2) + parent[2].bytes);
+    seed("romset", "clone-file", std::string("\x01\x01", 2) + clone[1].bytes);
+    fuzz::remove("roms/fuzzclon");
+}
+
+void wav_seeds()
+{
+    shell("sox -n -r 8000 -b 8 -c 1 -e unsigned-integer w8.wav synth 0.005 sine 440");
+    shell("sox -n -r 11025 -b 16 -c 1 -e signed-integer w16.wav synth 0.005 square 300");
+    shell("sox -n -r 8000 -b 16 -c 2 w16s.wav synth 0.002 sine 440");
+    shell("sox -n -r 8000 -c 1 -e a-law wal.wav synth 0.003 sine 440");   // a "fact" chunk before the data
+    for (const char *name : {"w8.wav", "w16.wav", "w16s.wav", "wal.wav"})
+        seed("wav", name, fuzz::read(name));
+}
+
+// One run of the board that saves state "1" after its second frame and
+// records its inputs; NVRAM and both input settings files are written at
+// its end.
+void board_seeds()
+{
+    fuzz::frame_hook = [](int frame) {
+        if (frame == 2)
+            cpu_schedule_state(1, '1');
+    };
+    options.record = osd_fopen(fuzz::fuzz_game_name, nullptr, file_type_input_log, 1);
+    char header[32] = "fuzzgame";
+    osd_fwrite(options.record, header, sizeof header);
+    fuzz::run_board(6);
+    osd_fclose(options.record);
+    options.record = nullptr;
+    fuzz::frame_hook = nullptr;
+
+    seed("state", "slot1.sta", fuzz::read("STA/fuzzgame-1.sta"));
+    seed("nvram", "fuzzgame.nv", fuzz::read("NVRAM/fuzzgame.nv"));
+    const std::string game_cfg = fuzz::read("CFG/fuzzgame.cfg");
+    const std::string default_cfg = fuzz::read("CFG/default.cfg");
+    seed("inpconfig", "game.cfg", std::string(1, '\0') + game_cfg);
+    seed("inpconfig", "default.cfg", "\x01" + default_cfg);
+    // The same bodies under the signatures of the older formats, so that
+    // their readers are reached from the start.
+    for (int older = 1; older <= 3 && game_cfg.size() > 8 && default_cfg.size() > 8; older++) {
+        std::string g = game_cfg, d = default_cfg;
+        g[7] = char(g[7] - older);
+        d[7] = char(d[7] - older);
+        seed("inpconfig", "game-old" + std::to_string(older) + ".cfg", std::string(1, '\0') + g);
+        seed("inpconfig", "default-old" + std::to_string(older) + ".cfg", "\x01" + d);
+    }
+    const std::string recording = fuzz::read("INP/fuzzgame.inp");
+    seed("playback", "with-header.inp", recording);
+    seed("playback", "without-header.inp", recording.size() > 32 ? recording.substr(32) : "");
+}
+
+void config_seeds()
+{
+    fuzz::write("xobu.cfg", "[config]\nsamplerate = 22050\ndepth = 16\n[fuzzgame]\nrompath = roms;more\n");
+    seed("config", "small.cfg", fuzz::read("xobu.cfg"));
+    // The file the options reader makes from nothing: every setting.
+    fuzz::write("xobu.cfg", "");
+    fuzz::use_settings_file(fuzz::path("xobu.cfg"));
+    static char program[] = "xobu", game[] = "fuzzgame";
+    static char *argv[] = {program, game, nullptr};
+    parse_options(2, argv, fuzz::fuzz_game_index, "");
+    get_inp_dir();
+    if (options.language_file)
+        osd_fclose(options.language_file);
+    options = {};
+    fuzz::finish_settings_file();
+    seed("config", "defaults.cfg", fuzz::read("xobu.cfg"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds <folder>\n");
+        return 2;
+    }
+    out = fs::absolute(argv[1]);
+    fs::remove_all(out);
+    fuzz::start((out / "work").c_str());
+    zip_seeds();
+    romset_seeds();
+    wav_seeds();
+    board_seeds();
+    config_seeds();
+    fs::remove_all(out / "work");
+    return failures ? 1 : 0;
+}
