@@ -139,4 +139,35 @@ TEST(FrontEnd, WrongMerges)
               "x.bin        33333333 mc1      <-> eeeeeeee mc2     \n");
 }
 
+// The sound columns of the details listing name each chip and its count from
+// the sound-chip table.
+const int ym2151_record[] = {2, 3579580};
+const int oki_record[] = {1, 7576};
+const int qsound_record[] = {4000000};
+machine_driver board_with_chips()
+{
+    machine_driver drv = fixture_machine;
+    drv.sound[0] = {SOUND_YM2151, ym2151_record};
+    drv.sound[1] = {SOUND_OKIM6295, oki_record};
+    drv.sound[2] = {SOUND_QSOUND, qsound_record};
+    return drv;
+}
+const machine_driver chip_board = board_with_chips();
+game_driver chip_game()
+{
+    game_driver game = fixture_game("chips", &root_driver, nullptr);
+    game.drv = &chip_board;
+    return game;
+}
+const game_driver game_chips = chip_game();
+
+TEST(FrontEnd, DetailsNameTheSoundChipsAndTheirCounts)
+{
+    const game_driver *const games[] = {&game_chips, nullptr};
+    GameListScope scope(games);
+    std::string out = front_end({"-listdetails"}).out;
+    std::string line = out.substr(out.rfind("chips"));
+    EXPECT_NE(line.find("2xYM-2151   1xOKI6295   QSound                              "), std::string::npos) << line;
+}
+
 } // namespace
