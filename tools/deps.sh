@@ -4,6 +4,7 @@
 # sanitizer runtimes, which clang only recommends.
 # Sourced by run.sh and test.sh; needs root (or sudo) only when something is missing.
 XOBU_PACKAGES="build-essential cmake pkg-config zlib1g-dev liballegro4-dev \
+xvfb xauth x11-apps netpbm xdotool \
 libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
 zip unzip sox pngcheck binutils-m68k-linux-gnu z80asm python3 \
 clang libclang-rt-14-dev"

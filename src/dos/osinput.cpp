@@ -4,6 +4,8 @@
 // mouse moves. The platform input layer replaces these bodies.
 #include "dos/osinput.h"
 
+#include "pc/window.h"
+
 #include <allegro.h>
 #include <cstdio>
 #include <string>
@@ -118,7 +120,13 @@ const JoystickInfo *osd_get_joystick_list()
         build_joystick_list();
     return joy_list.data();
 }
-int osd_is_key_pressed(unsigned keycode) { return keycode < KEY_MAX && key[keycode]; }
+// The display window's close button reads as ESC, the key that ends a run.
+int osd_is_key_pressed(unsigned keycode)
+{
+    if (keycode == KEY_ESC && pc::window_close_requested())
+        return 1;
+    return keycode < KEY_MAX && key[keycode];
+}
 
 int osd_is_joystick_pressed(unsigned joycode)
 {

@@ -2,6 +2,7 @@
 // grid and the visible area.
 #pragma once
 #include "dos/bitmap.h"
+#include "pc/vesa_ids.h"
 
 #include <cstdint>
 
@@ -19,12 +20,6 @@ extern int gfx_width, gfx_height;    // 0: chosen by the display
 extern int monitor_type;             // MONITOR_TYPE_*
 extern int center_x, center_y;
 extern int wait_interlace;
-
-// The four VESA drivers a user may pick.
-inline constexpr int GFX_VESA1 = ('V' << 24) | ('B' << 16) | ('E' << 8) | '1';
-inline constexpr int GFX_VESA2B = ('V' << 24) | ('B' << 16) | ('2' << 8) | 'B';
-inline constexpr int GFX_VESA2L = ('V' << 24) | ('B' << 16) | ('2' << 8) | 'L';
-inline constexpr int GFX_VESA3 = ('V' << 24) | ('B' << 16) | ('E' << 8) | '3';
 
 enum : int { MONITOR_TYPE_STANDARD = 0, MONITOR_TYPE_NTSC = 1, MONITOR_TYPE_PAL = 2, MONITOR_TYPE_ARCADE = 3 };
 
