@@ -18,23 +18,7 @@ using c68k_rig::code;
 using c68k_rig::start;
 using flatmem::peek16;
 using flatmem::peek32;
-
-// The flat memory behind a record that remembers every address it is given.
-struct recorder {
-    static inline std::vector<offs_t> addresses;
-    static data8_t r8(offs_t a) { addresses.push_back(a); return flatmem::read8(a); }
-    static data16_t r16(offs_t a) { addresses.push_back(a); return flatmem::read16(a); }
-    static data32_t r32(offs_t a) { addresses.push_back(a); return flatmem::read32(a); }
-    static void w8(offs_t a, data8_t v) { addresses.push_back(a); flatmem::write8(a, v); }
-    static void w16(offs_t a, data16_t v) { addresses.push_back(a); flatmem::write16(a, v); }
-    static void w32(offs_t a, data32_t v) { addresses.push_back(a); flatmem::write32(a, v); }
-    static void install()
-    {
-        addresses.clear();
-        m68k_active_memory = {0, r8, r16, r32, w8, w16, w32, flatmem::changepc,
-                              nullptr, nullptr, nullptr, nullptr, nullptr};
-    }
-};
+using c68k_rig::recorder;
 
 // Points the instruction stream at an address, the prefetch empty.
 void stream_at(std::uint32_t pc)

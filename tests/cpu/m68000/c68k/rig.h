@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace c68k_rig {
 
@@ -74,6 +75,37 @@ private:
 };
 
 inline void do_nothing() {}
+
+// The flat memory behind a record that remembers every address it is given
+// (and whether it was a write), for tests of masking and access order.
+struct recorder {
+    struct access {
+        offs_t address;
+        int size;
+        bool write;
+        bool operator==(const access &) const = default;
+    };
+    static inline std::vector<offs_t> addresses;
+    static inline std::vector<access> accesses;
+    static void note(offs_t a, int size, bool write)
+    {
+        addresses.push_back(a);
+        accesses.push_back({a, size, write});
+    }
+    static data8_t r8(offs_t a) { note(a, 1, false); return flatmem::read8(a); }
+    static data16_t r16(offs_t a) { note(a, 2, false); return flatmem::read16(a); }
+    static data32_t r32(offs_t a) { note(a, 4, false); return flatmem::read32(a); }
+    static void w8(offs_t a, data8_t v) { note(a, 1, true); flatmem::write8(a, v); }
+    static void w16(offs_t a, data16_t v) { note(a, 2, true); flatmem::write16(a, v); }
+    static void w32(offs_t a, data32_t v) { note(a, 4, true); flatmem::write32(a, v); }
+    static void install()
+    {
+        addresses.clear();
+        accesses.clear();
+        m68k_active_memory = {0, r8, r16, r32, w8, w16, w32, flatmem::changepc,
+                              nullptr, nullptr, nullptr, nullptr, nullptr};
+    }
+};
 
 // Runs the instruction at PC alone; returns the cycles it took.
 inline int step() { return m68k_execute(1); }
