@@ -1,0 +1,385 @@
+// The handler side of the second 68000-family core: what every opcode
+// handler uses (instruction-stream fetch through the prefetch, effective
+// addresses, data and PC-relative access, the split condition codes and the
+// conditions, the exceptions an instruction raises) and the row machinery
+// from which each instruction group defines its handlers and its rows of the
+// opcode list. Only the core's own sources include this.
+//
+// A handler is a function without arguments, named m68k_insn_<mnemonic>_<size>_<forms>.
+// On entry ir holds the opcode, ppc its address and pc the address after it;
+// the execute loop charges the row's base cycles after the handler returns.
+#pragma once
+#include "cpu/m68000/m68kx.h"
+#include "cpuintrf.h"
+#include "memory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+namespace c68k {
+
+inline m68k_cpu_state &cpu = m68k_cpu;
+inline m68k_memory_interface &mem = m68k_active_memory;
+
+inline std::uint32_t &D(int n) { return cpu.dar[n]; }
+inline std::uint32_t &A(int n) { return cpu.dar[8 + n]; }
+inline std::uint32_t &A7() { return cpu.dar[15]; }
+inline int reg_lo() { return int(cpu.ir & 7); }          // bits 0-2: the EA or source register
+inline int reg_hi() { return int(cpu.ir >> 9) & 7; }     // bits 9-11: the second register
+
+template <int S> inline constexpr std::uint32_t size_mask = S == 1 ? 0xffu : S == 2 ? 0xffffu : 0xffffffffu;
+
+template <int S> inline std::uint32_t sext(std::uint32_t v)
+{
+    if constexpr (S == 1) return std::uint32_t(std::int32_t(std::int8_t(v)));
+    else if constexpr (S == 2) return std::uint32_t(std::int32_t(std::int16_t(v)));
+    else return v;
+}
+
+// ---------------------------------------------------------------------------
+// Opcode memory and the window of addresses the current opcode base serves.
+// A long at masked address q comes straight from opcode memory when
+// q - start < long_span and opcode_base is still the base the window was
+// asked for; otherwise the slow path re-bases once through change-PC and
+// reads what the new window still leaves outside through the word read.
+
+struct opcode_window_state {
+    const data8_t *base = nullptr;   // opcode_base when the window was asked for
+    offs_t start = 0;                // the run opcode memory serves
+    offs_t word_span = 0;            // a word at a is inside when a - start < word_span
+    offs_t long_span = 0;            // a long at a is inside when a - start < long_span
+    offs_t io_start = 0, io_span = 0;   // a run known to be read through the bus
+};
+extern opcode_window_state window;
+
+void rebase(offs_t address);          // change-PC, then ask for the window again
+void forget_window();                 // the next refill asks afresh
+std::uint32_t refill_slow(offs_t q);
+
+inline std::uint32_t load16(const data8_t *p)
+{
+    std::uint16_t w;
+    std::memcpy(&w, p, 2);
+    return w;
+}
+
+// The emulated word at address a of opcode memory.
+inline std::uint32_t opcode_word(offs_t a)
+{
+    return load16(opcode_base + ((a ^ mem.opcode_xor) & address_mask));
+}
+
+inline void refill(std::uint32_t p)
+{
+    cpu.pref_addr = p;
+    const offs_t q = p & cpu.cpu_address_mask;
+    if (q - window.start < window.long_span && opcode_base == window.base) [[likely]]
+        cpu.pref_data = opcode_word(q) << 16 | opcode_word(q + 2);
+    else
+        cpu.pref_data = refill_slow(q);
+}
+
+// ---------------------------------------------------------------------------
+// Data access: every address masked with the model's mask, one call per size.
+
+template <int S> inline std::uint32_t read(std::uint32_t a)
+{
+    a &= cpu.cpu_address_mask;
+    if constexpr (S == 1) return mem.read8(a);
+    else if constexpr (S == 2) return mem.read16(a);
+    else return mem.read32(a);
+}
+
+template <int S> inline void write(std::uint32_t a, std::uint32_t v)
+{
+    a &= cpu.cpu_address_mask;
+    if constexpr (S == 1) mem.write8(a, data8_t(v));
+    else if constexpr (S == 2) mem.write16(a, data16_t(v));
+    else mem.write32(a, v);
+}
+
+// PC-relative data reads: inside the active CPU's opcode region (and the
+// window of the current opcode base) from opcode memory, as the instruction
+// stream is; elsewhere through the interface with the address unmasked.
+template <int S> inline std::uint32_t read_pcrel(std::uint32_t a)
+{
+    const int c = cpu_get_active();
+    if (a >= opcode_region_start[c] && a < opcode_region_end[c]) {
+        const offs_t q = a & address_mask;
+        if constexpr (S == 1) {
+            if (q - window.start < window.word_span && opcode_base == window.base)
+                return (a & 1) ? opcode_word(a & ~1u) & 0xff : opcode_word(a & ~1u) >> 8;
+        } else if constexpr (S == 2) {
+            if (q - window.start < window.word_span && opcode_base == window.base) return opcode_word(a);
+        } else {
+            if (q - window.start < window.long_span && opcode_base == window.base)
+                return opcode_word(a) << 16 | opcode_word(a + 2);
+        }
+    }
+    if constexpr (S == 1) return mem.read8(a);
+    else if constexpr (S == 2) return mem.read16(a);
+    else return mem.read32(a);
+}
+
+} // namespace c68k
+
+// ---------------------------------------------------------------------------
+// Instruction stream.
+
+inline std::uint32_t m68k_fetch_word()
+{
+    using c68k::cpu;
+    const std::uint32_t pc = cpu.pc;
+    if ((pc & ~3u) != cpu.pref_addr) [[unlikely]]
+        c68k::refill(pc & ~3u);
+    cpu.pc = pc + 2;
+    return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
+}
+
+inline std::uint32_t m68k_fetch_long()
+{
+    using c68k::cpu;
+    std::uint32_t pc = cpu.pc;
+    if ((pc & ~3u) != cpu.pref_addr) [[unlikely]]
+        c68k::refill(pc & ~3u);
+    std::uint32_t v = cpu.pref_data;
+    pc += 2;
+    if ((pc & ~3u) != cpu.pref_addr) {   // straddles two cached longs
+        c68k::refill(pc & ~3u);
+        v = v << 16 | cpu.pref_data >> 16;
+    }
+    cpu.pc = pc + 2;
+    return v;
+}
+
+inline std::uint32_t m68k_read_pcrel_8(std::uint32_t a) { return c68k::read_pcrel<1>(a); }
+inline std::uint32_t m68k_read_pcrel_16(std::uint32_t a) { return c68k::read_pcrel<2>(a); }
+inline std::uint32_t m68k_read_pcrel_32(std::uint32_t a) { return c68k::read_pcrel<4>(a); }
+
+// The full extension-word format (68EC020 and 68020), out of line.
+std::uint32_t m68k_indexed_ea_full(std::uint32_t base, std::uint32_t ext);
+
+// (d8,An,Xn) and (d8,PC,Xn): the base is An or the address of the index word.
+inline std::uint32_t m68k_indexed_ea(std::uint32_t base)
+{
+    using c68k::cpu;
+    const std::uint32_t w = m68k_fetch_word();
+    if ((cpu.cpu_model & 3) || !(w & 0x100)) [[likely]] {   // brief format
+        std::uint32_t x = cpu.dar[w >> 12];
+        if (!(w & 0x800)) x = c68k::sext<2>(x);
+        if (cpu.cpu_model & 8) x <<= (w >> 9) & 3;
+        return base + x + c68k::sext<1>(w);
+    }
+    return m68k_indexed_ea_full(base, w);
+}
+
+// ---------------------------------------------------------------------------
+// Condition codes. The flag fields hold raw results (Part of m68k_cpu_state):
+// N and V bit 7, C and X bit 8, Z set when not_z_flag is 0.
+
+// Condition cc (0 T ... 15 LE), decided at compile time where the handler
+// is specialised for it.
+template <unsigned CC> inline bool m68k_condition()
+{
+    using c68k::cpu;
+    static_assert(CC < 16);
+    const bool c = cpu.c_flag & 0x100, z = cpu.not_z_flag == 0;
+    const bool n = cpu.n_flag & 0x80, v = cpu.v_flag & 0x80;
+    const bool nv = (cpu.n_flag ^ cpu.v_flag) & 0x80;
+    if constexpr (CC == 0) return true;
+    else if constexpr (CC == 1) return false;
+    else if constexpr (CC == 2) return !c && !z;
+    else if constexpr (CC == 3) return c || z;
+    else if constexpr (CC == 4) return !c;
+    else if constexpr (CC == 5) return c;
+    else if constexpr (CC == 6) return !z;
+    else if constexpr (CC == 7) return z;
+    else if constexpr (CC == 8) return !v;
+    else if constexpr (CC == 9) return v;
+    else if constexpr (CC == 10) return !n;
+    else if constexpr (CC == 11) return n;
+    else if constexpr (CC == 12) return !nv;
+    else if constexpr (CC == 13) return nv;
+    else if constexpr (CC == 14) return !nv && !z;
+    else return nv || z;
+}
+
+// ---------------------------------------------------------------------------
+// Exceptions.
+
+enum class m68k_frame_kind { short_frame, trap };   // trap: format 2 on the 68EC020 and 68020
+enum class m68k_cycle_rule { replace, add };
+
+// The whole entry of an exception an instruction raises: stacks the SR as
+// it stands, enters supervisor state (ISP, or MSP with M set), pushes the
+// model's frame (trap kind: format 2 with the opcode's address on the
+// 68EC020 and 68020), loads PC from the vector and settles the cycles
+// (replace: the exception's count instead of the row's; add: on top).
+void m68k_take_exception(unsigned vector, m68k_frame_kind kind, std::uint32_t stacked_pc, m68k_cycle_rule rule);
+void m68k_privilege_violation();
+void m68k_illegal_instruction();
+// Takes the pending interrupt; the inline check below decides whether one is.
+void m68k_take_interrupt();
+
+namespace c68k {
+
+// The interrupt check every SR-changing handler ends with.
+inline void check_interrupts()
+{
+    if (cpu.int_level > cpu.int_mask) [[unlikely]]
+        m68k_take_interrupt();
+}
+
+// Model gates: true when the running model has the instruction; otherwise
+// the illegal-instruction exception has been taken and the handler returns.
+inline bool model_has(std::uint32_t models)
+{
+    if (cpu.cpu_model & models) [[likely]]
+        return true;
+    m68k_illegal_instruction();
+    return false;
+}
+inline bool gate_68010() { return model_has(0xe); }
+inline bool gate_68ec020() { return model_has(0xc); }
+inline bool gate_68020() { return model_has(0x8); }
+
+// Privileged instructions: true in supervisor state, else the privilege
+// violation has been taken.
+inline bool supervisor()
+{
+    if (cpu.s_flag) [[likely]]
+        return true;
+    m68k_privilege_violation();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Flags.
+
+// N from a result of size S (N is bit 7 of the field).
+template <int S> inline std::uint32_t n_of(std::uint32_t r)
+{
+    if constexpr (S == 1) return r;
+    else if constexpr (S == 2) return r >> 8;
+    else return r >> 24;
+}
+
+// Moves and logic: N and Z from the result, V and C cleared, X kept.
+template <int S> inline void logic_flags(std::uint32_t r)
+{
+    cpu.n_flag = n_of<S>(r);
+    cpu.not_z_flag = r & size_mask<S>;
+    cpu.v_flag = 0;
+    cpu.c_flag = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Effective-address forms. An operand is formed once, in instruction order:
+// its constructor fetches the extension words and steps the register (the
+// stepped value stored before any access); read and write then reach it.
+
+enum class ea {
+    dreg, areg, ind, postinc, predec, disp, index, absw, absl, pcdisp, pcindex, imm,
+    postinc_a7, predec_a7   // the byte forms on A7, which step by 2
+};
+
+inline constexpr bool is_register(ea m) { return m == ea::dreg || m == ea::areg; }
+inline constexpr bool is_pcrel(ea m) { return m == ea::pcdisp || m == ea::pcindex; }
+
+template <ea M, int S> struct operand {
+    std::uint32_t addr = 0;    // memory forms: the effective address, unmasked
+    std::uint32_t value = 0;   // #imm: the immediate
+    int reg = 0;
+
+    // n: the form's register field (ignored by the absolute, PC and A7 forms).
+    explicit operand(int n) : reg(n)
+    {
+        if constexpr (M == ea::ind) addr = A(n);
+        else if constexpr (M == ea::postinc) { addr = A(n); A(n) = addr + S; }
+        else if constexpr (M == ea::predec) addr = A(n) -= S;
+        else if constexpr (M == ea::postinc_a7) { addr = A7(); A7() = addr + (S == 1 ? 2 : S); }
+        else if constexpr (M == ea::predec_a7) addr = A7() -= (S == 1 ? 2 : S);
+        else if constexpr (M == ea::disp) addr = A(n) + sext<2>(m68k_fetch_word());
+        else if constexpr (M == ea::index) addr = m68k_indexed_ea(A(n));
+        else if constexpr (M == ea::absw) addr = sext<2>(m68k_fetch_word());
+        else if constexpr (M == ea::absl) addr = m68k_fetch_long();
+        else if constexpr (M == ea::pcdisp) {
+            const std::uint32_t p = cpu.pc;
+            addr = p + sext<2>(m68k_fetch_word());
+        } else if constexpr (M == ea::pcindex) addr = m68k_indexed_ea(cpu.pc);
+        else if constexpr (M == ea::imm) {
+            if constexpr (S == 4) value = m68k_fetch_long();
+            else value = m68k_fetch_word() & size_mask<S>;
+        }
+    }
+
+    // The operand zero-extended from size S (An: its low word or all of it).
+    std::uint32_t read() const
+    {
+        if constexpr (M == ea::dreg) return D(reg) & size_mask<S>;
+        else if constexpr (M == ea::areg) return A(reg) & size_mask<S>;
+        else if constexpr (M == ea::imm) return value;
+        else if constexpr (is_pcrel(M)) return read_pcrel<S>(addr);
+        else return c68k::read<S>(addr);
+    }
+
+    // Dn keeps its bits above the size; An is written whole with what is given.
+    void write(std::uint32_t v) const
+    {
+        static_assert(M != ea::imm && !is_pcrel(M), "no writes through immediate or PC-relative forms");
+        if constexpr (M == ea::dreg) {
+            if constexpr (S == 4) D(reg) = v;
+            else D(reg) = (D(reg) & ~size_mask<S>) | (v & size_mask<S>);
+        } else if constexpr (M == ea::areg) A(reg) = v;
+        else c68k::write<S>(addr, v);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Rows. Each instruction group lists its rows once, as an X-macro of
+//     X(name, mask, match, cycles 68000, 68010, 68020, (family<arguments>))
+// and C68K_DEFINE_ROWS(group, LIST) turns the list into the named handlers
+// (void m68k_insn_<name>(), each calling its family template) and the
+// group's rows of m68k_opcode_list. The list is assembled from every group
+// at the first table build and ordered by the mask groups; no row is
+// written twice and nothing is decoded at run time.
+
+struct row {
+    m68k_opcode_entry entry;
+    const char *name;
+};
+
+struct row_span {
+    const row *rows = nullptr;
+    std::size_t count = 0;
+};
+
+// The groups, one source file each (m68k_<group>.cpp). The registration
+// table of all of them is in m68k_table.cpp; a group without rows yet
+// says C68K_NO_ROWS(group).
+row_span rows_core();       // ILLEGAL, line A, line F
+row_span rows_move();       // MOVE, MOVEA, MOVEQ, MOVE to CCR, EXG, EXT, MOVEP, MOVEM
+row_span rows_arith();      // ADD, SUB, CMP, CLR, NEG, NEGX, NOT and their relatives
+row_span rows_logic();      // AND, OR, EOR, immediates to CCR/SR, TST, TAS, MOVE to/from SR, USP
+row_span rows_shift();      // shifts and rotates, single-bit and bit-field operations
+row_span rows_flow();       // branches, DBcc, Scc, jumps, frames, traps, returns, system control
+row_span rows_muldiv();     // multiply, divide, CHK, decimal arithmetic
+row_span rows_system();     // CAS, CAS2, CHK2, CMP2, coprocessor forms, MOVEC, MOVES
+
+} // namespace c68k
+
+#define C68K_HANDLER_DEF(name, mask, match, c0, c1, c2, family) \
+    void m68k_insn_##name() { family(); }
+#define C68K_ROW_ENTRY(name, mask, match, c0, c1, c2, family) \
+    c68k::row{{m68k_insn_##name, mask, match, {c0, c1, c2}, 0}, "m68k_insn_" #name},
+#define C68K_DEFINE_ROWS(group, LIST)                               \
+    LIST(C68K_HANDLER_DEF)                                          \
+    c68k::row_span c68k::rows_##group()                             \
+    {                                                               \
+        static constexpr c68k::row rows[] = {LIST(C68K_ROW_ENTRY)}; \
+        return {rows, std::size(rows)};                             \
+    }
+#define C68K_NO_ROWS(group) \
+    c68k::row_span c68k::rows_##group() { return {}; }

@@ -1,0 +1,313 @@
+// The single-step data through the second 68000-family core; see kit.h.
+#include "cpu/m68000/c68k/kit.h"
+#include "cpu/m68000/c68k/rig.h"
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace c68k_kit {
+
+namespace {
+
+struct rule {
+    const char *name;
+    const char *reason;
+    bool skip;
+    long count = 0;
+};
+
+enum rule_id { address_error, trace, bcd_non_decimal, bcd_flags, div_overflow, div_zero, chk_flags, asr_wide, rule_count };
+
+rule rules[rule_count] = {
+    {"address error", "no address or bus error is emulated", true},
+    {"trace", "the trace bits are only stored, stacked and cleared", true},
+    {"BCD non-decimal", "ABCD, SBCD, NBCD on a digit above 9: the fixed formulas differ from the data", true},
+    {"BCD N and V", "ABCD, SBCD, NBCD: V kept, N by a fixed formula", false},
+    {"DIV overflow N Z C", "DIVU and DIVS on overflow keep N, Z and C", false},
+    {"zero divide N Z V C", "a zero divisor leaves N, Z, V and C unchanged, also in the stacked SR", false},
+    {"CHK Z V C (N)", "CHK keeps Z, V, C, and N when in bounds, also in the stacked SR", false},
+    {"ASR count above width", "ASR by more than the width gives C and X the sign bit; the data clears them", false},
+};
+
+std::string read_gz(const fs::path &path)
+{
+    std::string out;
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) return out;
+    char buf[1 << 16];
+    int n;
+    while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
+    gzclose(f);
+    return out;
+}
+
+bool reads_vector(const json &test, unsigned vector)
+{
+    for (const json &t : test["transactions"])
+        if (t[0] == "r" && t[3].get<unsigned>() == vector * 4) return true;
+    return false;
+}
+
+struct state {
+    std::uint32_t d[8], a[7], usp, ssp, sr, pc;
+};
+
+state load_state(const json &j)
+{
+    state s{};
+    for (int i = 0; i < 8; i++) s.d[i] = j["d" + std::to_string(i)].get<std::uint32_t>();
+    for (int i = 0; i < 7; i++) s.a[i] = j["a" + std::to_string(i)].get<std::uint32_t>();
+    s.usp = j["usp"].get<std::uint32_t>();
+    s.ssp = j["ssp"].get<std::uint32_t>();
+    s.sr = j["sr"].get<std::uint32_t>();
+    s.pc = j["pc"].get<std::uint32_t>();
+    return s;
+}
+
+// SR bits and the CCR bits of a stacked SR left uncompared.
+struct masks {
+    std::uint32_t sr = 0xffff;
+    std::uint32_t stacked_ccr = 0xff;
+    bool has_stacked = false;
+};
+
+using ram_list = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+std::string compare(const state &got, const state &want, const ram_list &ram, const masks &m)
+{
+    char buf[96];
+    std::string out;
+    auto check = [&](const char *name, std::uint32_t g, std::uint32_t w, std::uint32_t mask) {
+        if ((g & mask) != (w & mask)) {
+            std::snprintf(buf, sizeof buf, " %s=%08X (want %08X)", name, g & mask, w & mask);
+            out += buf;
+        }
+    };
+    static const char *const dn[8] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
+    static const char *const an[7] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6"};
+    for (int i = 0; i < 8; i++) check(dn[i], got.d[i], want.d[i], ~0u);
+    for (int i = 0; i < 7; i++) check(an[i], got.a[i], want.a[i], ~0u);
+    check("usp", got.usp, want.usp, ~0u);
+    check("ssp", got.ssp, want.ssp, ~0u);
+    check("sr", got.sr, want.sr, m.sr);
+    check("pc", got.pc, want.pc, ~0u);
+    for (auto [addr, value] : ram) {
+        std::uint32_t mask = 0xff;
+        if (m.has_stacked && addr == ((want.ssp + 1) & flatmem::mask)) mask = m.stacked_ccr;
+        const std::uint32_t g = flatmem::peek8(addr);
+        if ((g & mask) != (value & mask)) {
+            std::snprintf(buf, sizeof buf, " ram[%06X]=%02X (want %02X)", addr, g, value);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+void set_up(const state &s, const json &ram, const json &prefetch)
+{
+    for (const json &p : ram) flatmem::poke8(p[0].get<std::uint32_t>(), data8_t(p[1].get<unsigned>()));
+    flatmem::poke16(s.pc, data16_t(prefetch[0].get<unsigned>()));
+    flatmem::poke16(s.pc + 2, data16_t(prefetch[1].get<unsigned>()));
+    m68k_cpu_state &c = m68k_cpu;
+    for (int i = 0; i < 8; i++) c.dar[i] = s.d[i];
+    for (int i = 0; i < 7; i++) c.dar[8 + i] = s.a[i];
+    const bool super = s.sr & 0x2000;
+    c.dar[15] = super ? s.ssp : s.usp;
+    c.sp[0] = s.usp;
+    c.sp[4] = s.ssp;
+    const std::uint32_t sr = s.sr & c.sr_mask;
+    c.t1_flag = sr & 0x8000;
+    c.t0_flag = 0;
+    c.s_flag = (sr >> 11) & 4;
+    c.m_flag = 0;
+    c.int_mask = sr & 0x700;
+    m68k_set_ccr(sr);
+    c.pc = s.pc;
+    c.pref_addr = 1;   // matches no aligned address: the first fetch refills
+    c.int_level = 0;
+    c.int_cycles = 0;
+    c.stopped = 0;
+}
+
+state final_state()
+{
+    const m68k_cpu_state &c = m68k_cpu;
+    state s{};
+    for (int i = 0; i < 8; i++) s.d[i] = c.dar[i];
+    for (int i = 0; i < 7; i++) s.a[i] = c.dar[8 + i];
+    const bool super = c.s_flag != 0;
+    s.usp = super ? c.sp[0] : c.dar[15];
+    s.ssp = super ? c.dar[15] : c.sp[4];
+    s.sr = m68k_get_sr();
+    s.pc = c.pc;
+    return s;
+}
+
+bool decimal(std::uint32_t b) { return (b & 15) < 10 && ((b >> 4) & 15) < 10; }
+
+// Whether the operand bytes of an ABCD, SBCD or NBCD case are decimal
+// (memory as set up for the case).
+bool bcd_decimal(const std::string &base, std::uint32_t op, const state &s, const json &ini, const json &fin)
+{
+    const int rx = int(op >> 9) & 7, ry = int(op & 7);
+    auto areg = [&](int n) { return n == 7 ? ((s.sr & 0x2000) ? s.ssp : s.usp) : s.a[n]; };
+    if (base == "NBCD") {
+        if ((op & 0x38) == 0) return decimal(s.d[ry] & 0xff);
+        // A memory operand: the byte the case rewrites.
+        for (const json &p : fin["ram"]) {
+            const std::uint32_t a = p[0].get<std::uint32_t>();
+            for (const json &q : ini["ram"])
+                if (q[0].get<std::uint32_t>() == a && q[1] != p[1]) return decimal(q[1].get<std::uint32_t>());
+        }
+        return true;
+    }
+    if (!(op & 8)) return decimal(s.d[ry] & 0xff) && decimal(s.d[rx] & 0xff);
+    const std::uint32_t ay = areg(ry) - (ry == 7 ? 2 : 1);
+    const std::uint32_t ax = (rx == ry ? ay : areg(rx)) - (rx == 7 ? 2 : 1);
+    return decimal(flatmem::peek8(ay)) && decimal(flatmem::peek8(ax));
+}
+
+bool started = false;
+
+}   // namespace
+
+std::string data_folder()
+{
+    const char *env = std::getenv("XOBU_M68000_TESTDATA");
+    return env && *env ? std::string(env) : (fs::path(XOBU_TESTDATA_DIR) / "m68000-singlestep").string();
+}
+
+bool has_file(const std::string &name) { return fs::is_regular_file(fs::path(data_folder()) / (name + ".json.gz")); }
+
+file_result run_file(const std::string &name, bool all_failures)
+{
+    file_result res;
+    const std::string text = read_gz(fs::path(data_folder()) / (name + ".json.gz"));
+    if (text.empty()) return res;
+    const json tests = json::parse(text);
+    const std::string base = name.substr(0, name.find('.'));
+    const bool bcd = base == "ABCD" || base == "SBCD" || base == "NBCD";
+    const bool div = base == "DIVU" || base == "DIVS";
+    const bool chk = base == "CHK";
+
+    if (!started) {
+        c68k_rig::start(1);
+        started = true;
+    } else {
+        m68k_set_cpu_type(1);
+        m68k_set_opcode_window_fn(flatmem::window);
+        m68k_active_memory = flatmem::interface;
+        opcode_base = opcode_arg_base = flatmem::memory();
+        address_mask = flatmem::mask;
+        opcode_region_start[0] = opcode_region_end[0] = 0;
+    }
+    std::vector<offs_t> written;
+    flatmem::write_log() = &written;
+
+    for (const json &test : tests) {
+        const json &ini = test["initial"];
+        const json &fin = test["final"];
+        const state s0 = load_state(ini);
+        if (reads_vector(test, 3)) {
+            rules[address_error].count++;
+            res.skipped++;
+            continue;
+        }
+        if (s0.sr & 0x8000) {
+            rules[trace].count++;
+            res.skipped++;
+            continue;
+        }
+        const std::uint32_t op = ini["prefetch"][0].get<std::uint32_t>();
+        const state want = load_state(fin);
+        ram_list ram;
+        for (const json &p : fin["ram"]) ram.emplace_back(p[0].get<std::uint32_t>(), p[1].get<std::uint32_t>());
+        const int want_cycles = test["length"].get<int>();
+
+        written.clear();
+        set_up(s0, ini["ram"], ini["prefetch"]);
+        const bool non_decimal = bcd && !bcd_decimal(base, op, s0, ini, fin);
+        const int cycles = m68k_execute(1);
+        const state got = final_state();
+
+        // The masks that apply to this case, each under its rule.
+        std::vector<std::pair<rule_id, masks>> parts;
+        auto stacked = [&](masks m, std::uint32_t ccr_bits) {
+            m.has_stacked = true;
+            m.stacked_ccr &= ~ccr_bits;
+            return m;
+        };
+        if (bcd) parts.push_back({bcd_flags, masks{0xffffu & ~0x0au}});
+        if (div && reads_vector(test, 5)) parts.push_back({div_zero, stacked(masks{0xffffu & ~0x0fu}, 0x0f)});
+        else if (div && (want.sr & 2)) parts.push_back({div_overflow, masks{0xffffu & ~0x0du}});
+        if (chk) {
+            const bool taken = reads_vector(test, 6);
+            masks m{0xffffu & ~(taken ? 0x07u : 0x0fu)};
+            parts.push_back({chk_flags, taken ? stacked(m, 0x07) : m});
+        }
+        if ((op & 0xf138) == 0xe020 && (op & 0xc0) != 0xc0) {   // ASR by a register count
+            const std::uint32_t width = 8u << ((op >> 6) & 3);
+            if ((s0.d[(op >> 9) & 7] & 63) > width) parts.push_back({asr_wide, masks{0xffffu & ~0x11u}});
+        }
+        auto combined = [&](int leave_out) {
+            masks m;
+            for (int i = 0; i < int(parts.size()); i++) {
+                if (i == leave_out) continue;
+                const masks &p = parts[std::size_t(i)].second;
+                m.sr &= p.sr;
+                if (p.has_stacked) {
+                    m.has_stacked = true;
+                    m.stacked_ccr &= p.stacked_ccr;
+                }
+            }
+            return m;
+        };
+        const std::string diff = compare(got, want, ram, combined(-1));
+        if (diff.empty()) {
+            res.passed++;
+            // A jump or branch to itself ends the slice: its count is not compared.
+            if (cycles == want_cycles || got.pc == s0.pc) res.cycles_match++;
+            else if (res.cycle_diffs.size() < 8)
+                res.cycle_diffs.push_back(test["name"].get<std::string>() + ": " + std::to_string(cycles) +
+                                          " (data " + std::to_string(want_cycles) + ")");
+            for (int i = 0; i < int(parts.size()); i++)
+                if (!compare(got, want, ram, combined(i)).empty()) rules[parts[std::size_t(i)].first].count++;
+        } else if (non_decimal) {
+            rules[bcd_non_decimal].count++;
+            res.skipped++;
+        } else {
+            res.failed++;
+            if (all_failures || res.failures.size() < 5) res.failures.push_back(test["name"].get<std::string>() + ":" + diff);
+        }
+
+        // Clear what the case touched for the next one.
+        for (const json &p : ini["ram"]) flatmem::poke8(p[0].get<std::uint32_t>(), 0);
+        flatmem::poke16(s0.pc, 0);
+        flatmem::poke16(s0.pc + 2, 0);
+        for (offs_t a : written) flatmem::poke8(a, 0);
+    }
+    flatmem::write_log() = nullptr;
+    return res;
+}
+
+std::string rules_report()
+{
+    std::string out;
+    char line[256];
+    for (const rule &r : rules) {
+        std::snprintf(line, sizeof line, "  %-22s %6ld cases %s: %s\n", r.name, r.count, r.skip ? "skipped" : "masked",
+                      r.reason);
+        out += line;
+    }
+    out += "  cycles are reported, not failed; bus transactions and the prefetch are not compared\n";
+    return out;
+}
+
+}   // namespace c68k_kit

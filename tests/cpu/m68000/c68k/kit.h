@@ -1,0 +1,36 @@
+// The shared test kit of the second 68000-family core's instruction groups:
+// runs files of the public single-step 68000 data through the core, the
+// model set to 68000, on the flat test memory (opcode XOR 0, an empty
+// opcode region, every address masked to 24 bits by the record), with the
+// prefetch invalidated before each case. Each case loads the registers and
+// RAM, runs one instruction and compares registers and RAM with the data.
+//
+// What this core does differently from the recorded hardware is declared
+// once, as rules: a skip rule removes cases, a mask rule leaves bits
+// uncompared; each counts the cases it decided. Cycle counts are reported,
+// never failed; bus transactions and the prefetch are not compared.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace c68k_kit {
+
+// The data folder: XOBU_M68000_TESTDATA, else the shared test data.
+std::string data_folder();
+// Whether the folder holds the file "<name>.json.gz" (for example "MOVE.b").
+bool has_file(const std::string &name);
+
+struct file_result {
+    long passed = 0, failed = 0, skipped = 0;
+    long cycles_match = 0;                 // passed cases whose cycle count is the data's
+    std::vector<std::string> failures;     // the first few, or all when asked
+    std::vector<std::string> cycle_diffs;  // the first few cases whose cycles differ
+};
+
+// Runs one file; all_failures keeps every failing case's text.
+file_result run_file(const std::string &name, bool all_failures = false);
+
+// One line per rule with the cases it decided so far.
+std::string rules_report();
+
+}   // namespace c68k_kit
