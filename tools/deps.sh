@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; needs root (or sudo) only when something is missing.
 XOBU_PACKAGES="build-essential cmake pkg-config zlib1g-dev liballegro4-dev \
 libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-zip unzip sox pngcheck binutils-m68k-linux-gnu z80asm python3"
+zip unzip sox pngcheck binutils-m68k-linux-gnu z80asm python3 xvfb xauth"
 
 xobu_missing=""
 for p in $XOBU_PACKAGES; do
