@@ -342,8 +342,7 @@ void osd_stop_audio_stream()
         audio_stream_fake->stop();
         return;
     }
-    if (audio_open)
-        free_stream_voices();
+    free_stream_voices();
     playing = false;
     frame_buffer = nullptr;
 }
@@ -373,6 +372,8 @@ void osd_set_master_volume(int attenuation_db)
 }
 
 int osd_get_master_volume() { return attenuation; }
+
+int audio_stream_buffer_length() { return buffer_length; }
 
 void osd_sound_enable(int enable)
 {

@@ -51,3 +51,5 @@ struct audio_stream_hooks {
 };
 extern const audio_stream_hooks *audio_stream_fake;
 extern void (*audio_stream_tap)(const std::int16_t *buffer, int count, int stereo);
+// The ring's length in samples (per side) of the current stream.
+int audio_stream_buffer_length();

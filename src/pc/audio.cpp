@@ -44,7 +44,8 @@ struct output {
     TICKER start = 0;
     long taken = 0;      // samples (per side) taken since the open
     std::FILE *wav = nullptr;
-    std::uint32_t wav_bytes = 0;
+    std::uint32_t wav_bytes = 0;          // in the file
+    std::vector<std::int16_t> pending;    // taken, not yet in the file
 };
 output dev;
 
@@ -155,6 +156,20 @@ void write_wav_header()
     std::fseek(dev.wav, 0, SEEK_END);
 }
 
+// The samples taken so far into the file, the sizes in the header after
+// them, so that a run that is killed leaves a readable file.
+void flush_wav()
+{
+    if (!dev.wav || dev.pending.empty())
+        return;
+    // Little-endian on disk, as the host stores them here.
+    std::fwrite(dev.pending.data(), sizeof(std::int16_t), dev.pending.size(), dev.wav);
+    dev.wav_bytes += std::uint32_t(dev.pending.size() * 2);
+    dev.pending.clear();
+    write_wav_header();
+    std::fflush(dev.wav);
+}
+
 // Lets the open device take what it is due.
 void pump()
 {
@@ -181,28 +196,19 @@ void pump()
     long n = due - dev.taken;
     if (n <= 0)
         return;
-    std::vector<std::int16_t> out;
-    if (dev.wav)
-        out.reserve(std::size_t(n) * (dev.stereo ? 2 : 1));
     for (long i = 0; i < n; i++) {
         std::int32_t l, r;
         mix_one(l, r);
         if (dev.wav) {
-            out.push_back(clip(std::int64_t(l) * master / 256));
+            dev.pending.push_back(clip(std::int64_t(l) * master / 256));
             if (dev.stereo)
-                out.push_back(clip(std::int64_t(r) * master / 256));
+                dev.pending.push_back(clip(std::int64_t(r) * master / 256));
         }
     }
     dev.taken = due;
-    if (dev.wav && !out.empty()) {
-        // Little-endian on disk, as the host stores them here.
-        std::fwrite(out.data(), sizeof(std::int16_t), out.size(), dev.wav);
-        dev.wav_bytes += std::uint32_t(out.size() * 2);
-        // The sizes follow the data, so a run that is killed leaves a
-        // readable file.
-        write_wav_header();
-        std::fflush(dev.wav);
-    }
+    // A tenth of a second at a time into the file.
+    if (dev.wav && dev.pending.size() >= std::size_t(dev.rate / 10) * (dev.stereo ? 2 : 1))
+        flush_wav();
 }
 
 } // namespace
@@ -285,6 +291,7 @@ int ACloseAudio()
     if (dev.how == kind::allegro)
         pc::allegro_audio::close();
     if (dev.wav) {
+        flush_wav();
         write_wav_header();
         std::fclose(dev.wav);
     }
@@ -376,9 +383,9 @@ int AWriteAudioData(AUDIOWAVE *wave, std::uint32_t offset, std::uint32_t length)
         return AUDIO_ERROR_INVALPARAM;
     const unsigned bps = bytes_per_sample(wave);
     const std::uint64_t first = offset / bps, last = (offset + length) / bps;
-    pump();
     // A card is playing this wave by itself: a write over the sample it is
-    // at would be heard half old, half new.
+    // at (as of the last time it took samples) would be heard half old, half
+    // new.
     for (const voice &v : voices)
         if (v.playing && v.wave == wave) {
             std::uint64_t idx = v.pos >> 32;
@@ -411,7 +418,6 @@ int AStartVoice(HAC handle)
 {
     if (!valid_voice(handle) || !voices[handle].wave)
         return AUDIO_ERROR_INVALHANDLE;
-    pump();
     voices[handle].playing = true;
     return AUDIO_ERROR_NONE;
 }
@@ -420,7 +426,6 @@ int AStopVoice(HAC handle)
 {
     if (!valid_voice(handle))
         return AUDIO_ERROR_INVALHANDLE;
-    pump();
     voices[handle].playing = false;
     return AUDIO_ERROR_NONE;
 }
@@ -431,7 +436,6 @@ int ASetVoiceFrequency(HAC handle, long frequency)
         return AUDIO_ERROR_INVALHANDLE;
     if (frequency < 0)
         return AUDIO_ERROR_INVALPARAM;
-    pump();
     voices[handle].frequency = frequency;
     set_step(voices[handle]);
     return AUDIO_ERROR_NONE;
@@ -441,7 +445,6 @@ int ASetVoiceVolume(HAC handle, int volume)
 {
     if (!valid_voice(handle))
         return AUDIO_ERROR_INVALHANDLE;
-    pump();
     voices[handle].volume = std::clamp(volume, 0, 64);
     return AUDIO_ERROR_NONE;
 }
@@ -450,7 +453,6 @@ int ASetVoicePanning(HAC handle, int panning)
 {
     if (!valid_voice(handle))
         return AUDIO_ERROR_INVALHANDLE;
-    pump();
     voices[handle].pan = std::clamp(panning, 0, 255);
     return AUDIO_ERROR_NONE;
 }
@@ -476,7 +478,6 @@ int ASetAudioMixerValue(int channel, int value)
 {
     if (channel != AUDIO_MIXER_MASTER_VOLUME)
         return AUDIO_ERROR_INVALPARAM;
-    pump();
     master = std::clamp(value, 0, 256);
     if (dev.open && dev.how == kind::allegro)
         pc::allegro_audio::set_volume(std::min(master, 255));

@@ -10,7 +10,9 @@
 // A device takes samples as time passes (the ticker for devices 2 and 3,
 // Allegro's requests for device 1); the library mixes them when it is pumped
 // (AUpdateAudioEx) or asked for a voice's position, so a voice's position is
-// always what the device has taken. Device 1 falls back to device 3, with one
+// always what the device has taken. Voice settings and
+// starts take effect from the last of those points on (voices started one
+// after another start together). Device 1 falls back to device 3, with one
 // line on stderr, when Allegro runs without a display system or finds no
 // sound card.
 #pragma once

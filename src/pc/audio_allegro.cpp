@@ -12,6 +12,9 @@ bool open(int rate, bool stereo, std::string &why)
         why = "Allegro runs without a display system";
         return false;
     }
+    // The one stream carries the whole mix: it plays at full scale instead
+    // of the share Allegro gives each voice by default.
+    set_volume_per_voice(0);
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
         why = std::string("Allegro found no sound card (") + allegro_error + ")";
         return false;
