@@ -202,7 +202,7 @@ void cfgfile_save()
     }
     if (!written && !write_failure_reported) {
         write_failure_reported = true;
-        std::fprintf(stderr, "%s: cannot write the settings (%s)\n", file_path.c_str(), std::strerror(error));
-        log_printf("%s: cannot write the settings (%s)\n", file_path.c_str(), std::strerror(error));
+        std::fprintf(stderr, "%s: cannot be written (%s)\n", file_path.c_str(), std::strerror(error));
+        log_printf("%s: cannot be written (%s)\n", file_path.c_str(), std::strerror(error));
     }
 }

@@ -277,8 +277,9 @@ int xobu_main(int argc, char **argv)
     log_close();
     close_option_files();
     if (int sig = quit_signal) {
-        // The run ended for a signal: the program ends by it, as it did
-        // before the machine ran (the caller sees the same status).
+        // The run ended for a signal: now that everything is saved, the
+        // program ends by that signal, so the caller sees the status it
+        // gives (130 for Ctrl-C in a shell), as before.
         std::fflush(stdout);
         std::fflush(stderr);
         platform_stop_allegro();

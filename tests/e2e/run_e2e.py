@@ -399,6 +399,7 @@ def case_unusable_folders_are_reported(check):
         ("CFG is a file", {"CFG": b"not a folder"}, "CFG/fixrun.cfg"),
         ("NVRAM is a file", {"NVRAM": b"not a folder"}, "NVRAM/fixrun.nv"),
         ("the NVRAM file is a folder", {"NVRAM/fixrun.nv/x": b""}, "NVRAM/fixrun.nv"),
+        ("the settings file is a folder", {"xobu.cfg/x": b""}, "xobu.cfg"),
     ]
     for name, blocked, path in cases:
         files = dict(fixrun_set())
