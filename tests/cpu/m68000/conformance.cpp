@@ -2,7 +2,8 @@
 // memory: each case loads its registers and RAM, executes one instruction and
 // compares the registers and the listed RAM with the expected state. The
 // folder comes from XOBU_M68000_TESTDATA (default: the shared test data);
-// arguments filter the files by name, "-v" prints every failing case and
+// arguments filter the files by name, "-v" prints every failing case (and
+// every address-error case skipped for its difference) and
 // "-c" every case whose cycle count differs from the data.
 //
 // Prints one line per instruction file and a last line "N passed, N failed";
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -41,9 +43,11 @@ enum rule_id {
 };
 
 rule rules[rule_count] = {
-    {"address error", "no address errors: the core raises none for data and odd jumps take a 6-byte frame", true},
+    {"address error", "no address errors: the core raises none for data and odd jumps take a 6-byte frame "
+                      "(only the cases whose result differs)", true},
     {"trace", "no trace: the core keeps T but never traces, the hardware traces after the instruction", true},
-    {"SBCD non-decimal", "SBCD of a byte with a digit above 9: the core adjusts as the host's decimal adjust does", true},
+    {"SBCD non-decimal", "SBCD of a byte with a digit above 9 where the data differs from the core's fixed "
+                         "decimal adjust", true},
     {"UNLK A7", "UNLK A7 leaves A7 at its old value plus 4; the data loads the long at A7", true},
     {"RESET runs on", "RESET dispatches the next opcode whatever the counter: a NOP placed after it, PC + 2", false},
     {"T bit", "no trace: T is masked in SR (the hardware clears it on exceptions)", false},
@@ -176,16 +180,67 @@ state final_state()
 
 bool decimal(std::uint32_t b) { return (b & 15) < 10 && (b >> 4) < 10; }
 
-// SBCD's two operand bytes, from the registers or from memory as the
-// instruction will address them (the memory must be set up).
-bool sbcd_decimal(std::uint32_t op, const state &s)
+// SBCD's operands as the instruction will address them (the memory must be
+// set up): the two bytes, and where the result goes (a data register, or
+// an address with reg = -1).
+struct sbcd_operands {
+    std::uint32_t dst, src;
+    int reg;
+    std::uint32_t addr;
+};
+
+sbcd_operands sbcd_operands_of(std::uint32_t op, const state &s)
 {
     int rx = int(op >> 9) & 7, ry = int(op & 7);
-    if (!(op & 8)) return decimal(s.d[ry] & 0xff) && decimal(s.d[rx] & 0xff);
+    if (!(op & 8)) return {s.d[rx] & 0xff, s.d[ry] & 0xff, rx, 0};
     auto areg = [&](int n) { return n == 7 ? ((s.sr & 0x2000) ? s.ssp : s.usp) : s.a[n]; };
     std::uint32_t ay = areg(ry) - (ry == 7 ? 2 : 1);
     std::uint32_t ax = (rx == ry ? ay : areg(rx)) - (rx == 7 ? 2 : 1);
-    return decimal(flatmem::peek8(ay)) && decimal(flatmem::peek8(ax));
+    return {flatmem::peek8(ax), flatmem::peek8(ay), -1, ax & 0xffffff};
+}
+
+// The fixed decimal adjust the core specifies for dst - src - x: the binary
+// difference, less 6 when the low digit is above 9 or borrowed, less 0x60
+// when the binary byte is above 0x99 or borrowed. The result byte and C.
+std::pair<std::uint32_t, bool> sbcd_formula(std::uint32_t dst, std::uint32_t src, std::uint32_t x)
+{
+    std::uint32_t bin = dst - src - x;
+    bool borrow = bin > 0xff;
+    std::uint32_t r = bin & 0xff;
+    bool c = false;
+    if ((r & 15) > 9 || (dst & 15) < (src & 15) + x) {
+        c = borrow || r < 6;
+        r = (r - 6) & 0xff;
+    }
+    if ((bin & 0xff) > 0x99 || borrow) {
+        r = (r - 0x60) & 0xff;
+        c = true;
+    }
+    return {r, c};
+}
+
+// Whether a non-decimal SBCD case expects what the fixed formula gives: its
+// result byte and its C.
+bool sbcd_agrees(std::uint32_t op, const state &s, const json &fin)
+{
+    sbcd_operands o = sbcd_operands_of(op, s);
+    auto [r, c] = sbcd_formula(o.dst, o.src, (s.sr >> 4) & 1);
+    std::uint32_t want_r = 0;
+    if (o.reg >= 0) {
+        want_r = fin["d" + std::to_string(o.reg)].get<std::uint32_t>() & 0xff;
+    } else {
+        bool found = false;
+        for (const json &p : fin["ram"])
+            if (p[0].get<std::uint32_t>() == o.addr) want_r = p[1].get<std::uint32_t>(), found = true;
+        if (!found) return false;
+    }
+    return want_r == r && ((fin["sr"].get<std::uint32_t>() & 1) != 0) == c;
+}
+
+bool sbcd_decimal(std::uint32_t op, const state &s)
+{
+    sbcd_operands o = sbcd_operands_of(op, s);
+    return decimal(o.dst) && decimal(o.src);
 }
 
 struct file_result {
@@ -209,11 +264,8 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
         const json &ini = test["initial"];
         const json &fin = test["final"];
         state s0 = load_state(ini);
-        if (reads_vector(test, 3)) {
-            rules[address_error].count++;
-            res.excluded++;
-            continue;
-        }
+        // Run, and skipped only when the result differs (below).
+        bool address_error_case = reads_vector(test, 3);
         if (s0.sr & 0x8000) {
             rules[trace].count++;
             res.excluded++;
@@ -231,7 +283,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
 
         written.clear();
         set_up(s0, ini["ram"], ini["prefetch"]);
-        if (base == "SBCD" && !sbcd_decimal(op, s0)) {
+        if (base == "SBCD" && !sbcd_decimal(op, s0) && !sbcd_agrees(op, s0, fin)) {
             rules[sbcd_non_decimal].count++;
             res.excluded++;
             for (const json &p : ini["ram"]) flatmem::poke8(p[0].get<std::uint32_t>(), 0);
@@ -296,6 +348,10 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
             // A mask rule counts the cases that fail without it.
             for (int i = 0; i < int(parts.size()); i++)
                 if (!compare(got, want, masks_without(i)).empty()) rules[parts[std::size_t(i)].first].count++;
+        } else if (address_error_case) {
+            rules[address_error].count++;
+            res.excluded++;
+            if (verbose) std::printf("  skip %s:%s\n", test["name"].get<std::string>().c_str(), diff.c_str());
         } else {
             res.failed++;
             if (verbose || shown < 3) {

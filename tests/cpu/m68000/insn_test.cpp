@@ -224,6 +224,22 @@ TEST(M68000Insn, ArithmeticRulesOfTheCore)
     EXPECT_EQ(R().r[0] & 0xff, 0x99u);
     EXPECT_EQ(ccr(), 0x19u);       // X N C, Z cleared
 
+    // NBCD: N is bit 7 of the result (not C), V is kept, Z only cleared.
+    struct { std::uint32_t v, ccr_in, result, ccr_out; } nbcd_cases[] = {
+        {0x01, 0x02, 0x99, 0x1b},   // 0 - 1: 99 and a borrow; N from bit 7, V kept
+        {0x00, 0x04, 0x00, 0x04},   // 0 - 0: Z kept, no borrow
+        {0x50, 0x10, 0x49, 0x11},   // 0 - 50 - X: 49 and a borrow, N clear with C set
+        {0x00, 0x16, 0x99, 0x1b},   // 0 - 0 - X: Z cleared, V kept
+    };
+    for (const auto &c : nbcd_cases) {
+        rig::boot({0x4800});       // NBCD D0
+        R().r[0] = c.v;
+        m68000_set_ccr(c.ccr_in);
+        step();
+        EXPECT_EQ(R().r[0] & 0xff, c.result) << std::hex << c.v << " ccr " << c.ccr_in;
+        EXPECT_EQ(ccr(), c.ccr_out) << std::hex << c.v << " ccr " << c.ccr_in;
+    }
+
     // CHK: N set when negative even against a negative bound; in range
     // nothing changes, not even the flags.
     rig::boot({0x4181, 0x4181});
