@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -267,11 +269,13 @@ TEST_F(Wav, ChunkLengthsPastTheFileEndGiveNoSample)
     };
     // RIFF header, then a chunk before "fmt " that points back at itself.
     std::string head = "RIFF" + le32(0xffffffff) + "WAVE";
+    alarm(30);   // a search that loops ends the test program instead of stalling the suite
     for (std::uint32_t length : {0xfffffff8u, 0x80000000u, 0x7fffffffu, std::uint32_t(good.size())}) {
         std::string bytes = head + "LIST" + le32(length) + good.substr(12);
         write_file(folder / "loop.wav", bytes);
         EXPECT_EQ(read("loop.wav"), nullptr) << std::hex << length;
     }
+    alarm(0);
     // The same chunk with its true length is skipped and the sample loads.
     write_file(folder / "skip.wav", head + "LIST" + le32(4) + "abcd" + good.substr(12));
     EXPECT_NE(read("skip.wav"), nullptr);

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 1)
         return -1;
     fuzz::forget_caches();
+    fuzz::clear_run_files();
     const bool defaults = data[0] & 1;
-    fuzz::remove(defaults ? "CFG/fuzzgame.cfg" : "CFG/default.cfg");
     fuzz::write(defaults ? "CFG/default.cfg" : "CFG/fuzzgame.cfg", data + 1, size - 1);
     fuzz::run_board(3);
     return 0;

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::forget_caches();
+    fuzz::clear_run_files();
     fuzz::write("NVRAM/fuzzgame.nv", data, size);
     fuzz::run_board(1);
     return 0;

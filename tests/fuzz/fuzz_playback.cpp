@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::forget_caches();
+    fuzz::clear_run_files();
     fuzz::write("INP/fuzzgame.inp", data, size);
     options.playback = osd_fopen(fuzz::fuzz_game_name, nullptr, file_type_input_log, 0);
     if (!options.playback)

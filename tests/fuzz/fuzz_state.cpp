@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::forget_caches();
+    fuzz::clear_run_files();
     fuzz::write("STA/fuzzgame-1.sta", data, size);
     options.savegame = '1';
     fuzz::run_board(2);

@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 
-#include "dos/config.h"
 #include "cpuint.h"
+#include "dos/config.h"
 #include "dos/fileio.h"
 #include "inptport.h"
 #include "memory.h"
@@ -22,7 +22,6 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-
 
 namespace fs = std::filesystem;
 
@@ -420,6 +419,14 @@ void forget_caches()
 {
     unzip_cache_clear();
     stat_cache_clear();
+}
+
+void clear_run_files()
+{
+    for (const char *folder : {nvdir, hidir, cfgdir, inpdir, stadir, memcarddir, screenshotdir}) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
 }
 
 FakeFileHandle *memory_handle(const std::uint8_t *data, std::size_t size)

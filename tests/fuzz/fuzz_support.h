@@ -42,6 +42,11 @@ std::string read(const std::string &relative);
 void use_settings_file(const std::string &path);
 void finish_settings_file();
 
+// Removes what a run of the board reads and writes (NVRAM, high scores,
+// input settings, recordings, states, memory cards, snapshots), so that an
+// input's run does not depend on the runs before it.
+void clear_run_files();
+
 // Empties the ZIP cache and the stat cache.
 void forget_caches();
 
