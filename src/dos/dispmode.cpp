@@ -477,7 +477,8 @@ int measure_video_rate()
     log_printf("adjusted video frame rate = %3.2fHz\n", rate);
     video_rate = int(rate);
     if (Machine && Machine->sample_rate) {
-        Machine->sample_rate = int(Machine->sample_rate * video_fps / rate);
+        double fps = Machine->drv ? double(Machine->drv->frames_per_second) : double(video_fps);
+        Machine->sample_rate = int(Machine->sample_rate * fps / rate);
         log_printf("sample rate adjusted to match video freq: %d\n", Machine->sample_rate);
     }
     return 1;
