@@ -410,15 +410,6 @@ static void parse_resolution(const std::string &text, int &width, int &height)
     height = x == std::string::npos ? 0 : std::atoi(head.c_str() + x + 1);
 }
 
-// Defaults of the tweaked modes, in the order of tweaked_mode_names.
-static constexpr tweaked_adjustment tweaked_defaults[tweaked_mode_count] = {
-    {95, 84}, {103, 35}, {85, 67}, {108, 35}, {85, 96}, {95, 12}, {90, 140},
-    {95, 12}, {95, 12}, {108, 12}, {108, 12}, {108, 35},
-    {93, 56}, {93, 9}, {93, 9}, {93, 23}, {105, 9}, {105, 23},
-    {106, 9}, {106, 23}, {106, 9}, {106, 9}, {106, 23}, {191, 9},
-    {191, 23}, {191, 9}, {191, 23}, {193, 9},
-};
-
 void parse_options(int argc, char **argv, int game_index, const char *gamedir)
 {
     set_options_command_line(argc, argv);

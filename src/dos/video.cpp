@@ -2,6 +2,7 @@
 // machine would. The display layer replaces these bodies.
 #include "dos/video.h"
 
+#include "dos/dispmode.h"
 #include "dos/log.h"
 
 int use_scanlines = 1, use_stretch = 1;
@@ -26,6 +27,9 @@ const char *const tweaked_mode_names[tweaked_mode_count] = {
     "512x256arc", "512x448arc", "512x512arc", "640x480arc",
 };
 tweaked_adjustment tweaked_adjustments[tweaked_mode_count];
+
+// Provisional: no pens are kept yet, so none need sending again.
+void mark_all_pens_dirty() {}
 
 int osd_create_display(int, int, int, int, int, int) { return 0; }
 void osd_close_display() {}

@@ -32,6 +32,14 @@ struct tweaked_adjustment {
     int h, v;
 };
 extern tweaked_adjustment tweaked_adjustments[tweaked_mode_count];
+// Their defaults, in the same order.
+inline constexpr tweaked_adjustment tweaked_defaults[tweaked_mode_count] = {
+    {95, 84}, {103, 35}, {85, 67}, {108, 35}, {85, 96}, {95, 12}, {90, 140},
+    {95, 12}, {95, 12}, {108, 12}, {108, 12}, {108, 35},
+    {93, 56}, {93, 9}, {93, 9}, {93, 23}, {105, 9}, {105, 23},
+    {106, 9}, {106, 23}, {106, 9}, {106, 9}, {106, 23}, {191, 9},
+    {191, 23}, {191, 9}, {191, 23}, {193, 9},
+};
 
 int osd_create_display(int width, int height, int depth, int fps, int attributes, int orientation);
 void osd_close_display();

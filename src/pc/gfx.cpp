@@ -208,13 +208,13 @@ void get_palette(RGB *p)
 
 void vsync()
 {
-    uclock_t now = uclock();
+    // Without a valid timing (text mode) there is no retrace to wait for.
     const pc::vesa_state &v = pc::vesa();
-    if (v.active) {
-        clock_wait_until(pc::raster_next_retrace(v.raster, v.raster_origin, now + 1));
+    pc::raster_timing t = v.active ? v.raster : pc::vga_decode().raster();
+    uclock_t origin = v.active ? v.raster_origin : pc::vga().raster_origin;
+    if (!t.valid())
         return;
-    }
-    clock_wait_until(pc::raster_next_retrace(pc::vga_decode().raster(), pc::vga().raster_origin, now + 1));
+    clock_wait_until(pc::raster_next_retrace(t, origin, uclock() + 1));
 }
 
 }  // namespace pcgfx
