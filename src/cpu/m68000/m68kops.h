@@ -176,7 +176,7 @@ inline std::uint32_t m68k_indexed_ea(std::uint32_t base)
 }
 
 // ---------------------------------------------------------------------------
-// Condition codes. The flag fields hold raw results (Part of m68k_cpu_state):
+// Condition codes. The flag fields of m68k_cpu_state hold raw results:
 // N and V bit 7, C and X bit 8, Z set when not_z_flag is 0.
 
 // Condition cc (0 T ... 15 LE), decided at compile time where the handler
@@ -274,6 +274,51 @@ template <int S> inline void logic_flags(std::uint32_t r)
     cpu.v_flag = 0;
     cpu.c_flag = 0;
 }
+
+// Additions and subtractions at size S on operands zero-extended from S: the
+// flag fields as every instruction of the kind stores them (byte: the 32-bit
+// result itself, carry or borrow in bit 8; word: the result >> 8; long: N
+// and V from bits 31, C from the carry formula into bit 8). Return the result
+// masked to S.
+template <int S> inline std::uint32_t add_flags(std::uint32_t s, std::uint32_t d)
+{
+    const std::uint32_t r = d + s;
+    if constexpr (S == 4) {
+        cpu.n_flag = r >> 24;
+        cpu.v_flag = ((s ^ r) & (d ^ r)) >> 24;
+        cpu.x_flag = cpu.c_flag = ((s & d) | (~r & (s | d))) >> 23;
+    } else {
+        constexpr int shift = S == 1 ? 0 : 8;
+        cpu.n_flag = r >> shift;
+        cpu.v_flag = ((s ^ r) & (d ^ r)) >> shift;
+        cpu.x_flag = cpu.c_flag = r >> shift;
+    }
+    cpu.not_z_flag = r & size_mask<S>;
+    return r & size_mask<S>;
+}
+
+// D - S; cmp_flags is the same without X.
+template <int S, bool SetX = true> inline std::uint32_t sub_flags(std::uint32_t s, std::uint32_t d)
+{
+    const std::uint32_t r = d - s;
+    std::uint32_t c;
+    if constexpr (S == 4) {
+        cpu.n_flag = r >> 24;
+        cpu.v_flag = ((s ^ d) & (r ^ d)) >> 24;
+        c = ((s & r) | (~d & (s | r))) >> 23;
+    } else {
+        constexpr int shift = S == 1 ? 0 : 8;
+        cpu.n_flag = r >> shift;
+        cpu.v_flag = ((s ^ d) & (r ^ d)) >> shift;
+        c = r >> shift;
+    }
+    cpu.c_flag = c;
+    if constexpr (SetX) cpu.x_flag = c;
+    cpu.not_z_flag = r & size_mask<S>;
+    return r & size_mask<S>;
+}
+
+template <int S> inline void cmp_flags(std::uint32_t s, std::uint32_t d) { sub_flags<S, false>(s, d); }
 
 // ---------------------------------------------------------------------------
 // Effective-address forms. An operand is formed once, in instruction order:

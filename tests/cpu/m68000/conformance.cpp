@@ -8,6 +8,10 @@
 //
 // Prints one line per instruction file and a last line "N passed, N failed";
 // exits 0 when nothing failed or when the folder is missing.
+//
+// "--core=c68k" as the first argument runs the same data through the second
+// 68000-family core instead (its adapter and rules: c68k/kit.h).
+#include "cpu/m68000/c68k/kit.h"
 #include "cpu/m68000/flatmem.h"
 
 #include <nlohmann/json.hpp>
@@ -374,6 +378,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--core=c68k") return c68k_kit::run_main(argc - 1, argv + 1);
     const char *env = std::getenv("XOBU_M68000_TESTDATA");
     fs::path dir = env && *env ? fs::path(env) : fs::path(XOBU_TESTDATA_DIR) / "m68000-singlestep";
     if (!fs::is_directory(dir)) {

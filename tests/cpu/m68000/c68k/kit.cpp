@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +131,7 @@ void set_up(const state &s, const json &ram, const json &prefetch)
     c.int_mask = sr & 0x700;
     m68k_set_ccr(sr);
     c.pc = s.pc;
+    c.vbr = 0;
     c.pref_addr = 1;   // matches no aligned address: the first fetch refills
     c.int_level = 0;
     c.int_cycles = 0;
@@ -174,8 +176,6 @@ bool bcd_decimal(const std::string &base, std::uint32_t op, const state &s, cons
     return decimal(flatmem::peek8(ay)) && decimal(flatmem::peek8(ax));
 }
 
-bool started = false;
-
 }   // namespace
 
 std::string data_folder()
@@ -197,17 +197,8 @@ file_result run_file(const std::string &name, bool all_failures)
     const bool div = base == "DIVU" || base == "DIVS";
     const bool chk = base == "CHK";
 
-    if (!started) {
-        c68k_rig::start(1);
-        started = true;
-    } else {
-        m68k_set_cpu_type(1);
-        m68k_set_opcode_window_fn(flatmem::window);
-        m68k_active_memory = flatmem::interface;
-        opcode_base = opcode_arg_base = flatmem::memory();
-        address_mask = flatmem::mask;
-        opcode_region_start[0] = opcode_region_end[0] = 0;
-    }
+    // A clean bench for every file: whatever other tests left behind.
+    c68k_rig::start(1);
     std::vector<offs_t> written;
     flatmem::write_log() = &written;
 
@@ -311,3 +302,44 @@ std::string rules_report()
 }
 
 }   // namespace c68k_kit
+
+int c68k_kit::run_main(int argc, char **argv)
+{
+    const fs::path dir = c68k_kit::data_folder();
+    if (!fs::is_directory(dir)) {
+        std::printf("%s: no test data folder, nothing checked (SKIPPED)\n", dir.c_str());
+        return 0;
+    }
+    bool verbose = false, show_cycles = false;
+    std::vector<std::string> filters;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "-v") verbose = true;
+        else if (a == "-c") show_cycles = true;
+        else filters.push_back(a);
+    }
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir)) {
+        const std::string file = e.path().filename().string();
+        if (!e.is_regular_file() || !file.ends_with(".json.gz")) continue;
+        bool wanted = filters.empty();
+        for (const std::string &f : filters) wanted |= file.find(f) != std::string::npos;
+        if (wanted) names.push_back(file.substr(0, file.size() - 8));
+    }
+    std::sort(names.begin(), names.end());
+
+    long passed = 0, failed = 0;
+    for (const std::string &name : names) {
+        const file_result r = run_file(name, verbose);
+        std::printf("%s: %ld passed, %ld failed, %ld skipped; cycles as the data in %ld of %ld\n", name.c_str(),
+                    r.passed, r.failed, r.skipped, r.cycles_match, r.passed);
+        for (const std::string &f : r.failures) std::printf("  FAIL %s\n", f.c_str());
+        if (show_cycles)
+            for (const std::string &c : r.cycle_diffs) std::printf("  cycles %s\n", c.c_str());
+        passed += r.passed;
+        failed += r.failed;
+    }
+    std::printf("rules:\n%s", rules_report().c_str());
+    std::printf("%ld passed, %ld failed\n", passed, failed);
+    return failed ? 1 : 0;
+}

@@ -33,4 +33,10 @@ file_result run_file(const std::string &name, bool all_failures = false);
 // One line per rule with the cases it decided so far.
 std::string rules_report();
 
+// The command-line runner: arguments pick files by a part of their name,
+// "-v" prints every failing case, "-c" the cases whose cycles differ. One
+// line per file, the rules, then "N passed, N failed"; returns 0 when
+// nothing failed or when the data folder is missing.
+int run_main(int argc, char **argv);
+
 }   // namespace c68k_kit
