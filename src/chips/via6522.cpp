@@ -14,7 +14,7 @@ namespace {
 
 constexpr via6522_interface no_connections{};
 
-// Whether a chip without a clock was already reported.
+// Whether a chip without a clock was reported since the last reset.
 bool clockless_logged[MAX_VIA];
 
 const via6522_interface &wiring(const via6522_state &v) { return v.intf ? *v.intf : no_connections; }
@@ -240,6 +240,9 @@ void via_set_clock(int which, int clock)
 
 void via_reset()
 {
+    // A clockless chip is reported once per machine reset.
+    for (bool &logged : clockless_logged)
+        logged = false;
     for (via6522_state &v : via) {
         // A timer left running would expire on the reset chip, and the next
         // start would make a second one. A handle left from an earlier
