@@ -202,6 +202,18 @@ TEST_F(Vector, ColourComesFromTheIntensityThenTheMixWithWhatLiesUnder)
     }
 }
 
+TEST_F(Vector, FarPointsAreHeldNearTheBitmap)
+{
+    start();
+    vector_clear_list();
+    vector_add_point(px(10), px(10), 0, 0);
+    vector_add_point(0x7fff0000, px(10), DrawingMachine::RED, 255);   // 32767 pixels away
+    vector_add_point(-0x7fff0000, -0x7fff0000, DrawingMachine::RED, 255);
+    vector_vh_update(bitmap.get(), 0);
+    for (int x = 10; x < 256; x++)
+        EXPECT_EQ(colour_at(x, 10), DrawingMachine::RED) << x;
+}
+
 TEST_F(Vector, ClipRectangleAndItsError)
 {
     start();
