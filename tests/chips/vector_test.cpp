@@ -308,6 +308,22 @@ TEST_F(Vector, MarksOnlyWhatChanged)
     EXPECT_EQ(dirty_grid[(200 / 16) * 256 + 190 / 16], 0);
 }
 
+TEST_F(Vector, IdenticalFramesMarkOnlyTheFirstSegmentOfARun)
+{
+    start();
+    const Point B{20, 20, DrawingMachine::GREEN, 255}, C{200, 20, DrawingMachine::GREEN, 255},
+        D{200, 200, DrawingMachine::GREEN, 255};
+    frame({B, C, D});
+    frame({B, C, D});                                      // from D back to B, then on to C and D
+    std::memset(dirty_grid, 0, sizeof dirty_grid);
+    frame({B, C, D});
+    EXPECT_EQ(marked_cells(), cells_of(reference_line(200, 200, 20, 20)));
+    EXPECT_EQ(dirty_grid[1 * 256 + 6], 0);                 // on B to C only
+    const auto drawn = lit(bitmap.get());
+    for (auto p : reference_line(20, 20, 200, 20))
+        EXPECT_TRUE(drawn.count(p));                       // redrawn all the same
+}
+
 TEST_F(Vector, DirtyMarksStayInsideTheGrid)
 {
     start(8, 1024);
