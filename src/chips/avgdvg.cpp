@@ -82,6 +82,9 @@ int read_word(unsigned word_address, bool high_first)
 
 int sign_extend(int value, int sign_bit) { return (value ^ (1 << sign_bit)) - (1 << sign_bit); }
 
+// The beam position moves modulo 2^32: a list may add up more than fits.
+void move(int &position, int delta) { position = int(unsigned(position) + unsigned(delta)); }
+
 // Counts an instruction of the run; false (logged) when the run hit the cap.
 bool within_cap(int &executed)
 {
@@ -198,8 +201,8 @@ void dvg_generate_list()
             }
             if (s > 9)
                 s = -1;
-            x += (dx * 65536) >> (9 - s);
-            y -= (dy * 65536) >> (9 - s);
+            move(x, (dx * 65536) >> (9 - s));
+            move(y, -((dy * 65536) >> (9 - s)));
             total_length += s;
             vector_add_point(x, y, colour_ram[1], dvg_intensity(z));
             continue;
@@ -265,8 +268,8 @@ void avg_generate_list()
         if (xflip)
             dx = -dx;
         const int dy = scale * vy;
-        x += dx;
-        y -= dy;
+        move(x, dx);
+        move(y, -dy);
         total_length += std::max(std::abs(dx), std::abs(dy)) >> 16;
         if (sparkle)
             colour = std::rand() & 7;

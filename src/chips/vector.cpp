@@ -119,18 +119,24 @@ void plot(int x, int y, int colour, int dirty)
 
 int level_colour(int level, int colour) { return colour_intensity_table[level * colours + colour]; }
 
-// Vector coordinates to 16.16 pixels, in the screen's orientation.
+// Vector coordinates to 16.16 pixels, in the screen's orientation. A point
+// far off the bitmap is held within 16384 pixels of it, so that the
+// differences and steps of a line stay in range and a line never runs for
+// more than 32768 pixels.
 void convert(int x, int y, int &px, int &py)
 {
-    px = int((std::int64_t(x) * 16 * xscale) >> 32);
-    py = int((std::int64_t(y) * 16 * yscale) >> 32);
+    constexpr std::int64_t limit = std::int64_t(1) << 30;
+    std::int64_t X = (std::int64_t(x) * xscale) >> 28;   // the high half of (x * 16) * xscale
+    std::int64_t Y = (std::int64_t(y) * yscale) >> 28;
     const int orientation = Machine->orientation;
     if (orientation & ORIENTATION_SWAP_XY)
-        std::swap(px, py);
+        std::swap(X, Y);
     if (orientation & ORIENTATION_FLIP_X)
-        px = ((vecwidth - 1) << 16) - px;
+        X = (std::int64_t(vecwidth - 1) << 16) - X;
     if (orientation & ORIENTATION_FLIP_Y)
-        py = ((vecheight - 1) << 16) - py;
+        Y = (std::int64_t(vecheight - 1) << 16) - Y;
+    px = int(std::clamp(X, -limit, limit));
+    py = int(std::clamp(Y, -limit, limit));
 }
 
 // The colour in the palette nearest to (r, g, b).

@@ -287,6 +287,9 @@ TEST_F(Generator, RunawayListsStopAtTheCap)
     std::fill(ram.begin(), ram.end(), 0);
     words(1, 0, {0x9000 | 1, 0x1000 | 1, 0xe002});        // DVG: word 2 jumps to itself
     EXPECT_EQ(run(1).size(), 1u);
+    avgdvg_reset(0, 0);
+    words(1, 0, {0x9000 | 0x3ff, 0xf3ff, 0xe000});        // long vectors for ever: the beam wraps
+    EXPECT_EQ(run(1).size(), 4999u);                      // the list full, the run capped
 }
 
 TEST_F(Generator, ReadsStayInsideVectorRam)

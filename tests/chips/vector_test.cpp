@@ -202,6 +202,18 @@ TEST_F(Vector, ColourComesFromTheIntensityThenTheMixWithWhatLiesUnder)
     }
 }
 
+TEST_F(Vector, FarPointsAreHeldNearTheBitmap)
+{
+    start();
+    vector_clear_list();
+    vector_add_point(px(10), px(10), 0, 0);
+    vector_add_point(0x7fff0000, px(10), DrawingMachine::RED, 255);   // 32767 pixels away
+    vector_add_point(-0x7fff0000, -0x7fff0000, DrawingMachine::RED, 255);
+    vector_vh_update(bitmap.get(), 0);
+    for (int x = 10; x < 256; x++)
+        EXPECT_EQ(colour_at(x, 10), DrawingMachine::RED) << x;
+}
+
 TEST_F(Vector, ClipRectangleAndItsError)
 {
     start();
@@ -294,6 +306,22 @@ TEST_F(Vector, MarksOnlyWhatChanged)
             expected.insert(cell);
     EXPECT_EQ(marked_cells(), expected);   // the changed point, then D leading its run; not E
     EXPECT_EQ(dirty_grid[(200 / 16) * 256 + 190 / 16], 0);
+}
+
+TEST_F(Vector, IdenticalFramesMarkOnlyTheFirstSegmentOfARun)
+{
+    start();
+    const Point B{20, 20, DrawingMachine::GREEN, 255}, C{200, 20, DrawingMachine::GREEN, 255},
+        D{200, 200, DrawingMachine::GREEN, 255};
+    frame({B, C, D});
+    frame({B, C, D});                                      // from D back to B, then on to C and D
+    std::memset(dirty_grid, 0, sizeof dirty_grid);
+    frame({B, C, D});
+    EXPECT_EQ(marked_cells(), cells_of(reference_line(200, 200, 20, 20)));
+    EXPECT_EQ(dirty_grid[1 * 256 + 6], 0);                 // on B to C only
+    const auto drawn = lit(bitmap.get());
+    for (auto p : reference_line(20, 20, 200, 20))
+        EXPECT_TRUE(drawn.count(p));                       // redrawn all the same
 }
 
 TEST_F(Vector, DirtyMarksStayInsideTheGrid)
