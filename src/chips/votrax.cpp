@@ -2,7 +2,7 @@
 // volume, and the mixer channel it plays on.
 #include "chips/votrax.h"
 
-#include "chips/sound_services.h"
+#include "sound/mixer.h"
 #include "common.h"
 #include "dos/log.h"
 
