@@ -4,6 +4,8 @@
 // tools/c68k_move_rows.py from the family rule); the others are listed here.
 #include "cpu/m68000/m68kops.h"
 
+#include <bit>
+
 namespace {
 
 using c68k::A;
@@ -104,21 +106,19 @@ template <int S, ea M> inline void movem_to_ea()
     if constexpr (M == ea::predec) {
         const int n = reg_lo();
         std::uint32_t a = A(n);
-        for (int i = 0; i < 16; i++)
-            if (list & (1u << i)) {
-                a -= S;
-                c68k::write<S>(a, r[15 - i]);
-                count++;
-            }
+        for (std::uint32_t bits = list; bits; bits &= bits - 1) {
+            a -= S;
+            c68k::write<S>(a, r[15 - std::countr_zero(bits)]);
+            count++;
+        }
         A(n) = a;
     } else {
         std::uint32_t a = operand<M, S>(reg_lo()).addr;
-        for (int i = 0; i < 16; i++)
-            if (list & (1u << i)) {
-                c68k::write<S>(a, r[i]);
-                a += S;
-                count++;
-            }
+        for (std::uint32_t bits = list; bits; bits &= bits - 1) {
+            c68k::write<S>(a, r[std::countr_zero(bits)]);
+            a += S;
+            count++;
+        }
     }
     charge_movem<S>(count);
 }
@@ -133,13 +133,13 @@ template <int S, ea M> inline void movem_to_reg()
     const int n = reg_lo();
     std::uint32_t a = M == ea::postinc ? A(n) : operand<M, S>(n).addr;
     int count = 0;
-    for (int i = 0; i < 16; i++)
-        if (list & (1u << i)) {
-            if constexpr (c68k::is_pcrel(M)) r[i] = sext<S>(c68k::read_pcrel<S>(a));
-            else r[i] = sext<S>(c68k::read<S>(a));
-            a += S;
-            count++;
-        }
+    for (std::uint32_t bits = list; bits; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if constexpr (c68k::is_pcrel(M)) r[i] = sext<S>(c68k::read_pcrel<S>(a));
+        else r[i] = sext<S>(c68k::read<S>(a));
+        a += S;
+        count++;
+    }
     if constexpr (M == ea::postinc) A(n) = a;
     charge_movem<S>(count);
 }
