@@ -53,7 +53,7 @@ void interrupt_entry()
     ++Z80.r;            // the acknowledge cycle refreshes like an opcode fetch
     if (Z80.after_ldair)
         Z80.af.b.l &= data8_t(~PF);   // accepted right after LD A,I/R: P/V reads 0
-    Z80.q.w = 0;                      // the acknowledge writes no flags
+    Z80.q = 0;                        // the acknowledge writes no flags
 }
 
 void take_nmi()
@@ -264,7 +264,7 @@ void z80_init()
         state_register_u16(mod, cpu, w.name, w.value, 1);
     for (const auto &b : bytes)
         state_register_u8(mod, cpu, b.name, b.value, 1);
-    state_register_u8(mod, cpu, "q", &Z80.q.b.l, 1);
+    state_register_u8(mod, cpu, "q", &Z80.q, 1);
     static bool registered[MAX_CPU];
     if (cpu >= 0 && cpu < MAX_CPU && !registered[cpu]) {
         state_register_postload(postload_functions[std::size_t(cpu)]);
@@ -363,7 +363,7 @@ unsigned reg_of(const state &s, int regnum)
     case Z80_NMI_STATE: return s.nmi_state;
     case Z80_IRQ_STATE: return s.irq_state;
     case Z80_EI_DELAY: return s.after_ei;
-    case Z80_Q: return s.q.b.l;
+    case Z80_Q: return s.q;
     case Z80_LD_A_IR: return s.after_ldair;
     case REG_PREVIOUSPC: return s.prvpc;
     default: return 0;
@@ -415,7 +415,7 @@ void z80_set_reg(int regnum, unsigned val)
     case Z80_NMI_STATE: z80_set_nmi_line(b); break;
     case Z80_IRQ_STATE: z80_set_irq_line(0, b); break;
     case Z80_EI_DELAY: Z80.after_ei = b & 1; break;
-    case Z80_Q: Z80.q.b.l = b; break;
+    case Z80_Q: Z80.q = b; break;
     case Z80_LD_A_IR: Z80.after_ldair = b & 1; break;
     default: break;
     }

@@ -37,8 +37,7 @@ struct state {
     data8_t after_ldair;  // LD A,I or LD A,R just ran
     data8_t nmi_state, nmi_pending, irq_state;
     data8_t service;      // something for the instruction boundary to look at
-    pair q;               // Q: l the flags the last instruction wrote (0: it wrote none),
-                          // h those of the instruction before the running one (SCF, CCF)
+    data8_t q;            // Q: the flags the last instruction wrote, 0 when it wrote none
     const z80_daisy_chain *daisy;   // the chain given at reset, or null
     irq_callback irq_cb;
 };
@@ -118,11 +117,10 @@ inline void out(offs_t port, data8_t v) { hooks.out(port, v); }
     return v;
 }
 
-// The running instruction wrote the flags: Q is F as it now stands.
-inline void q_set() { Z80.q.b.l = Z80.af.b.l; }
-
-// An instruction starts: the last one's Q becomes the one before, and the
-// new one has written no flags yet.
-[[gnu::always_inline]] inline void q_next() { Z80.q.w = std::uint16_t(Z80.q.w << 8); }
+// Every instruction leaves Q: a handler clears it as it starts (SCF and CCF
+// first read it: it is the Q of the instruction before), and one that writes
+// the flags sets it to F as they end up.
+inline void q_clear() { Z80.q = 0; }
+inline void q_set() { Z80.q = Z80.af.b.l; }
 
 }  // namespace z80

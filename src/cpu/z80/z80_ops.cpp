@@ -359,7 +359,7 @@ inline void daa()
 // the instruction before wrote (0 when it wrote none).
 inline data8_t scf_xy()
 {
-    return data8_t(((Z80.q.b.h ^ F) | A) & (YF | XF));
+    return data8_t(((Z80.q ^ F) | A) & (YF | XF));
 }
 
 template <int Y>
@@ -458,6 +458,10 @@ void op()
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7, p = y >> 1, q = y & 1;
     pair &HLX = xreg<X>();
+    constexpr bool prefix = OP == 0xcb || OP == 0xdd || OP == 0xed || OP == 0xfd;
+    constexpr bool reads_q = OP == 0x37 || OP == 0x3f;   // SCF, CCF
+    if constexpr (!prefix && !reads_q)
+        q_clear();
 
     if constexpr (x == 0) {
         if constexpr (z == 0) {
@@ -637,6 +641,7 @@ template <int OP>
 void cb()
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7;
+    q_clear();
     if constexpr (z == 6) {
         const offs_t a = Z80.hl.w;
         const data8_t v = rm(a);
@@ -667,6 +672,7 @@ template <int OP>
 void xycb(offs_t a)
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7;
+    q_clear();
     const data8_t v = rm(a);
     if constexpr (x == 1) {
         bit(y, v, data8_t(a >> 8));
@@ -777,6 +783,7 @@ template <int OP>
 void ed()
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7, p = y >> 1, q = y & 1;
+    q_clear();
     if constexpr (x == 1) {
         if constexpr (z == 0) {   // IN r,(C)
             Z80.wz.w = std::uint16_t(Z80.bc.w + 1);
@@ -929,7 +936,6 @@ void prefix_xycb()
 void execute_bus_opcode(data8_t o)
 {
     z80_ICount -= cc[Z80_TABLE_op][o] + 2;
-    q_next();
     op_main[o]();
 }
 
@@ -953,7 +959,6 @@ int z80_execute(int cycles)
         ++Z80.r;
         const data8_t o = rop();
         z80_ICount -= cc[Z80_TABLE_op][o];
-        q_next();
         op_main[o]();
     } while (z80_ICount > 0);
     return cycles - z80_ICount;
