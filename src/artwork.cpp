@@ -7,3 +7,4 @@ artwork_info *artwork_overlay = nullptr;
 
 void artwork_draw(osd_bitmap *, osd_bitmap *, int) {}
 void artwork_kill() {}
+void artwork_remap() {}

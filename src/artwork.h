@@ -10,3 +10,6 @@ extern artwork_info *artwork_overlay;    // null when not loaded
 
 void artwork_draw(osd_bitmap *dest, osd_bitmap *source, int full_refresh);
 void artwork_kill();
+// Maps the artwork's colours to the game's pens again (after the palette is
+// set up and after each change of pens).
+void artwork_remap();

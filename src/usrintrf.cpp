@@ -4,6 +4,7 @@
 #include "usrintrf.h"
 
 #include "dos/log.h"
+#include "xobu.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -24,5 +25,16 @@ void ui_show_message(const char *fmt, ...)
 }
 
 gfx_element *ui_build_font() { return nullptr; }
+
+// The area is the machine's UI rectangle (provisional: no layout yet).
+void set_ui_visible_area(int min_x, int min_y, int max_x, int max_y)
+{
+    if (!Machine)
+        return;
+    Machine->ui_x = min_x;
+    Machine->ui_y = min_y;
+    Machine->ui_width = max_x - min_x + 1;
+    Machine->ui_height = max_y - min_y + 1;
+}
 void switch_ui_orientation() {}
 void switch_true_orientation() {}

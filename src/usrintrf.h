@@ -14,5 +14,8 @@ int ui_show_game_warnings(osd_bitmap *bitmap);
 void ui_show_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The user-interface font, built in the user-interface orientation; or null.
 gfx_element *ui_build_font();
+// The area of the screen bitmap the user interface draws in (the game's
+// shown rectangle, bitmap coordinates, inclusive).
+void set_ui_visible_area(int min_x, int min_y, int max_x, int max_y);
 void switch_ui_orientation();
 void switch_true_orientation();

@@ -30,6 +30,16 @@ int video_rate = 0;
 int video_fps = 0;
 std::uint16_t doublepixel_tab[256];
 std::uint32_t quadpixel_tab[256];
+
+static void fill_pixel_tables()
+{
+    for (int i = 0; i < 256; i++) {
+        doublepixel_tab[i] = std::uint16_t(i | i << 8);
+        quadpixel_tab[i] = std::uint32_t(i) * 0x01010101u;
+    }
+}
+// Filled from the start as well, so a blitter never reads an empty table.
+static const bool pixel_tables_filled = (fill_pixel_tables(), true);
 unsigned char dirty_grid[10000];
 
 // ---- register lists -------------------------------------------------------
@@ -156,10 +166,7 @@ void select_display_mode(int width, int height, int depth, int attributes, int o
     vesa_auto_size = 0;
     unchained = 0;
     arcade_monitor = monitor_type != MONITOR_TYPE_STANDARD;
-    for (int i = 0; i < 256; i++) {
-        doublepixel_tab[i] = std::uint16_t(i | i << 8);
-        quadpixel_tab[i] = std::uint32_t(i) * 0x01010101u;
-    }
+    fill_pixel_tables();
     use_vesa = -1;
 
     if (depth == 16 || depth == 32) {

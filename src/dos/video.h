@@ -48,3 +48,45 @@ int osd_skip_this_frame();
 void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y);
 void osd_mark_dirty(int min_x, int min_y, int max_x, int max_y);
 void osd_save_snapshot(osd_bitmap *bitmap);
+
+// ---- display state, geometry and colours ---------------------------------
+
+extern int video_depth;        // 8, 16 or 32 (15 is held as 16)
+extern int video_attributes, video_orientation;
+extern int show_debugger, display_created;
+extern int gfx_xoffset, gfx_yoffset;       // where the image starts on the screen (x a multiple of 8)
+extern int xmultiply, ymultiply;           // 1-4 across, 1-3 down
+extern int gfx_display_columns, gfx_display_lines;
+extern int max_skipcolumns, max_skiplines;
+extern int total_pens;
+extern std::uint8_t *current_palette;      // 3 bytes a pen
+extern int *dirtycolor;                    // 1 = upload pending
+extern int dirtypalette;
+extern int modifiable_palette;
+extern int brightness;                     // percent
+extern float pause_dim;
+extern int use_lookup;                     // 16-bit pens shown through palette_16bit_lookup
+extern std::uint32_t ui_pens[4];           // the UI font's colours: black, white, white, black
+extern std::uint32_t debug_pens_out[16];
+
+int osd_allocate_colors(unsigned total, const std::uint8_t *palette, std::uint32_t *pens, int modifiable,
+                        const std::uint8_t *debug_palette, std::uint32_t *debug_pens);
+void osd_modify_pen(int pen, unsigned char red, unsigned char green, unsigned char blue);
+void osd_get_pen(int pen, unsigned char *red, unsigned char *green, unsigned char *blue);
+void osd_set_gamma(float gamma);
+float osd_get_gamma();
+void osd_set_brightness(int percent);
+int osd_get_brightness();
+void osd_pause(int paused);
+void osd_debugger_focus(int debugger);
+
+// The geometry for a visible area (debug: the debugger's bitmap, unscaled).
+void set_visible_area_geometry(int min_x, int max_x, int min_y, int max_y, int debug);
+
+// The per-frame pen upload: the changed pens to the DAC (8 bits) or into
+// palette_16bit_lookup (16 bits).
+void update_palette();
+
+// Frame counts for the average printed when the display closes.
+extern int frames_displayed;
+extern std::uint64_t start_time, end_time;
