@@ -1,8 +1,8 @@
-// Weak stand-ins for the chip entry points: a chip module's own definitions
-// replace them at link time. Until then a chip starts without a stream and
-// stays silent; its count and clock are read from its interface record,
-// whose first words are the same for every chip (YM2151: count, clock;
-// OKI6295: count, first frequency; QSound: clock).
+// Weak stand-ins for the entry points of the chips not built yet: a chip
+// module's own definitions replace them at link time. Until then a chip
+// starts without a stream and stays silent; its count and clock are read
+// from its interface record, whose first words are the same for every chip
+// (OKI6295: count, first frequency; QSound: clock).
 #include "sound/chip_entries.h"
 
 #include "driver.h"
@@ -13,12 +13,6 @@ static int interface_word(const machine_sound *msound, int index)
         return 0;
     return static_cast<const int *>(msound->sound_interface)[index];
 }
-
-__attribute__((weak)) int YM2151_num(const machine_sound *m) { return interface_word(m, 0); }
-__attribute__((weak)) int YM2151_clock(const machine_sound *m) { return interface_word(m, 1); }
-__attribute__((weak)) int YM2151_start(const machine_sound *) { return 0; }
-__attribute__((weak)) void YM2151_stop() {}
-__attribute__((weak)) void YM2151_reset() {}
 
 __attribute__((weak)) int OKIM6295_num(const machine_sound *m) { return interface_word(m, 0); }
 __attribute__((weak)) int OKIM6295_clock(const machine_sound *m) { return interface_word(m, 1); }

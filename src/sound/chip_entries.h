@@ -3,14 +3,9 @@
 // (silent chips whose facts come from their interface records) for the chips
 // not built yet.
 #pragma once
+#include "sound/ym2151.h"
 
 struct machine_sound;
-
-int YM2151_num(const machine_sound *msound);
-int YM2151_clock(const machine_sound *msound);
-int YM2151_start(const machine_sound *msound);
-void YM2151_stop();
-void YM2151_reset();
 
 int OKIM6295_num(const machine_sound *msound);
 int OKIM6295_clock(const machine_sound *msound);
