@@ -1,7 +1,10 @@
-// The CPS1 sound board as the sound system sees it: the 68000's sound
+// The CPS sound boards as the sound system sees them: the 68000's sound
 // command for the sound Z80 (CPU 1), which reads it from sound latch 1, the
-// FM chip's interface record, and the interrupt line the FM chip drives.
+// FM chip's interface record and the interrupt line it drives, the ADPCM
+// chip's two records, and the QSound board's record.
 #pragma once
+#include "sound/adpcm.h"
+#include "sound/qsound.h"
 #include "sound/ym2151.h"
 #include "xobutype.h"
 
@@ -16,3 +19,11 @@ void cps1_irq_handler(int state);
 // channel 2 at level 35 on the right, interrupts to cps1_irq_handler, no
 // CT port handler.
 extern const ym2151_interface cps1_ym2151_interface;
+
+// One ADPCM chip playing from region sound1 at mixing level 30, at a
+// sample frequency of 6061 or 7576 Hz.
+extern const okim6295_interface cps1_okim6295_interface_6061;
+extern const okim6295_interface cps1_okim6295_interface_7576;
+
+// The QSound chip at 4 MHz playing from region sound1, both sides at 100.
+extern const qsound_interface cps_qsound_interface;
