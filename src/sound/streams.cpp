@@ -144,6 +144,11 @@ int stream_create_multi(int count, const char *const *names, const int *mixing_l
     return channel;
 }
 
+int stream_get_sample_rate(int channel)
+{
+    return valid(channel) && slots[channel].buffer ? slots[channel].sample_rate : 0;
+}
+
 void stream_set_rc_filter(int channel, int R1, int R2, int R3, int C)
 {
     if (!valid(channel))

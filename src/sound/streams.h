@@ -22,6 +22,9 @@ int stream_create(const char *name, int mixing_level, int sample_rate, int param
 int stream_create_multi(int count, const char *const *names, const int *mixing_levels, int sample_rate,
                         int param, stream_multi_callback callback);
 
+// The rate a channel's stream was made with; 0 for a channel without one.
+int stream_get_sample_rate(int channel);
+
 // The board's RC output filter of one channel (C in picofarads; 0 switches
 // it off).
 void stream_set_rc_filter(int channel, int R1, int R2, int R3, int C);
