@@ -420,12 +420,16 @@ def case_unusable_folders_are_reported(check):
 def case_unknown_options_are_named(check):
     # Each unknown option, and an option without its value, gets one warning
     # line on standard error; the run goes on as before.
+    # The runs have no display: the display's own one-line notice of that is
+    # not an option warning.
+    def warnings(err):
+        return "".join(l for l in err.splitlines(True) if "no display" not in l)
     r = run(["fixpar", "-nosuchoption", "-volume", "-5", "-noscanlines", "-record"])
     check(r.status == 0, "the run goes on: exit %d" % r.status)
-    check(r.err == "Warning: unknown option -nosuchoption, ignored\n"
+    check(warnings(r.err) == "Warning: unknown option -nosuchoption, ignored\n"
                    "Warning: option -record is missing its value, ignored\n", "warnings: %r" % r.err)
     r = run(["fixpar", "-volume", "-5", "-640x480", "-nomouse", "-cf", "x.dat"])
-    check(r.err == "", "known options pass without a word: %r" % r.err)
+    check(warnings(r.err) == "", "known options pass without a word: %r" % r.err)
 
 
 def zip_members(data):
