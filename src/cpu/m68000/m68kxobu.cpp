@@ -130,7 +130,7 @@ bool m68k_memory_window(offs_t pc, offs_t *start, offs_t *end)
     pc &= address_mask & ~3u;
     *start = pc;
     *end = pc + 3;
-    if (!table) return false;
+    if (!table || address_mask < 0xffff) return false;
     // The table's geometry for a 32-bit bus: one entry per long.
     const int entry_bits = std::bit_width(address_mask) - 2;
     const int l1bits = entry_bits < 20 ? 12 : (entry_bits + 4) / 2;

@@ -359,8 +359,10 @@ protected:
         FakeFileHandle *f = osd_fopen("c68k", "1", file_type_state, 1);
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(state_save_begin(f), 0);
-        state_set_tag(0);
-        state_save_tag();
+        for (int tag : {0, 1}) {
+            state_set_tag(tag);
+            state_save_tag();
+        }
         EXPECT_EQ(state_save_finish(), 0);
         osd_fclose(f);
     }
@@ -369,8 +371,10 @@ protected:
         FakeFileHandle *f = osd_fopen("c68k", "1", file_type_state, 0);
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(state_load_begin(f), 0);
-        state_set_tag(0);
-        state_load_tag();
+        for (int tag : {0, 1}) {
+            state_set_tag(tag);
+            state_load_tag();
+        }
         state_load_finish();
         osd_fclose(f);
     }
@@ -382,8 +386,9 @@ protected:
 TEST_F(C68kSaveState, RoundTripKeepsStoppedAndHalted)
 {
     start(4);
-    state_set_tag(0);
+    state_set_tag(1);   // CPU 0's items, as the CPU start-up registers them
     m68k_register_state("m68020");
+    state_set_tag(0);
     m68k_set_sr(0x3415);   // S, M, mask 4, X, Z, C
     m68k_cpu.dar[2] = 0x22;
     m68k_cpu.sp[0] = 0x1111;

@@ -130,6 +130,7 @@ void set_up(const state &s, const json &ram, const json &prefetch)
     c.int_mask = sr & 0x700;
     m68k_set_ccr(sr);
     c.pc = s.pc;
+    c.vbr = 0;
     c.pref_addr = 1;   // matches no aligned address: the first fetch refills
     c.int_level = 0;
     c.int_cycles = 0;
@@ -174,8 +175,6 @@ bool bcd_decimal(const std::string &base, std::uint32_t op, const state &s, cons
     return decimal(flatmem::peek8(ay)) && decimal(flatmem::peek8(ax));
 }
 
-bool started = false;
-
 }   // namespace
 
 std::string data_folder()
@@ -197,17 +196,8 @@ file_result run_file(const std::string &name, bool all_failures)
     const bool div = base == "DIVU" || base == "DIVS";
     const bool chk = base == "CHK";
 
-    if (!started) {
-        c68k_rig::start(1);
-        started = true;
-    } else {
-        m68k_set_cpu_type(1);
-        m68k_set_opcode_window_fn(flatmem::window);
-        m68k_active_memory = flatmem::interface;
-        opcode_base = opcode_arg_base = flatmem::memory();
-        address_mask = flatmem::mask;
-        opcode_region_start[0] = opcode_region_end[0] = 0;
-    }
+    // A clean bench for every file: whatever other tests left behind.
+    c68k_rig::start(1);
     std::vector<offs_t> written;
     flatmem::write_log() = &written;
 
