@@ -275,6 +275,51 @@ template <int S> inline void logic_flags(std::uint32_t r)
     cpu.c_flag = 0;
 }
 
+// Additions and subtractions at size S on operands zero-extended from S: the
+// flag fields as every instruction of the kind stores them (byte: the 32-bit
+// result itself, carry or borrow in bit 8; word: the result >> 8; long: N
+// and V from bits 31, C from the carry formula into bit 8). Return the result
+// masked to S.
+template <int S> inline std::uint32_t add_flags(std::uint32_t s, std::uint32_t d)
+{
+    const std::uint32_t r = d + s;
+    if constexpr (S == 4) {
+        cpu.n_flag = r >> 24;
+        cpu.v_flag = ((s ^ r) & (d ^ r)) >> 24;
+        cpu.x_flag = cpu.c_flag = ((s & d) | (~r & (s | d))) >> 23;
+    } else {
+        constexpr int shift = S == 1 ? 0 : 8;
+        cpu.n_flag = r >> shift;
+        cpu.v_flag = ((s ^ r) & (d ^ r)) >> shift;
+        cpu.x_flag = cpu.c_flag = r >> shift;
+    }
+    cpu.not_z_flag = r & size_mask<S>;
+    return r & size_mask<S>;
+}
+
+// D - S; cmp_flags is the same without X.
+template <int S, bool SetX = true> inline std::uint32_t sub_flags(std::uint32_t s, std::uint32_t d)
+{
+    const std::uint32_t r = d - s;
+    std::uint32_t c;
+    if constexpr (S == 4) {
+        cpu.n_flag = r >> 24;
+        cpu.v_flag = ((s ^ d) & (r ^ d)) >> 24;
+        c = ((s & r) | (~d & (s | r))) >> 23;
+    } else {
+        constexpr int shift = S == 1 ? 0 : 8;
+        cpu.n_flag = r >> shift;
+        cpu.v_flag = ((s ^ d) & (r ^ d)) >> shift;
+        c = r >> shift;
+    }
+    cpu.c_flag = c;
+    if constexpr (SetX) cpu.x_flag = c;
+    cpu.not_z_flag = r & size_mask<S>;
+    return r & size_mask<S>;
+}
+
+template <int S> inline void cmp_flags(std::uint32_t s, std::uint32_t d) { sub_flags<S, false>(s, d); }
+
 // ---------------------------------------------------------------------------
 // Effective-address forms. An operand is formed once, in instruction order:
 // its constructor fetches the extension words and steps the register (the

@@ -269,4 +269,36 @@ TEST(C68kFlags, ConditionsAndSr)
     EXPECT_EQ(m68k_get_sr() & 0x1f, 0x10u);
 }
 
+// The shared add and subtract flag rules, by size: X N Z V C afterwards.
+TEST(C68kFlags, AddAndSubtract)
+{
+    start(1);
+    struct row { int size; bool sub; std::uint32_t s, d, result, ccr; };
+    const row rows[] = {
+        {1, false, 0x01, 0xff, 0x00, 0x15},             {1, false, 0x01, 0x7f, 0x80, 0x0a},
+        {2, false, 0x8000, 0x8000, 0x0000, 0x17},       {2, false, 0x0001, 0x1234, 0x1235, 0x00},
+        {4, false, 1, 0xffffffff, 0, 0x15},             {4, false, 0x40000000, 0x40000000, 0x80000000, 0x0a},
+        {1, true, 0x01, 0x00, 0xff, 0x19},              {1, true, 0x01, 0x80, 0x7f, 0x02},
+        {2, true, 0x0001, 0x0001, 0x0000, 0x04},        {2, true, 0xffff, 0x7fff, 0x8000, 0x1b},
+        {4, true, 1, 0, 0xffffffff, 0x19},              {4, true, 1, 0x80000000, 0x7fffffff, 0x02},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.size) + (r.sub ? " sub " : " add ") + std::to_string(r.s) + "," + std::to_string(r.d));
+        m68k_set_ccr(0);
+        std::uint32_t got = 0;
+        if (r.size == 1) got = r.sub ? c68k::sub_flags<1>(r.s, r.d) : c68k::add_flags<1>(r.s, r.d);
+        if (r.size == 2) got = r.sub ? c68k::sub_flags<2>(r.s, r.d) : c68k::add_flags<2>(r.s, r.d);
+        if (r.size == 4) got = r.sub ? c68k::sub_flags<4>(r.s, r.d) : c68k::add_flags<4>(r.s, r.d);
+        EXPECT_EQ(got, r.result);
+        EXPECT_EQ(m68k_get_sr() & 0x1f, r.ccr);
+    }
+    // CMP leaves X alone.
+    m68k_set_ccr(0x10);
+    c68k::cmp_flags<1>(1, 0);
+    EXPECT_EQ(m68k_get_sr() & 0x1f, 0x19u);
+    m68k_set_ccr(0);
+    c68k::cmp_flags<4>(1, 0);
+    EXPECT_EQ(m68k_get_sr() & 0x1f, 0x09u);
+}
+
 }   // namespace
