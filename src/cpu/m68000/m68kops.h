@@ -176,7 +176,7 @@ inline std::uint32_t m68k_indexed_ea(std::uint32_t base)
 }
 
 // ---------------------------------------------------------------------------
-// Condition codes. The flag fields hold raw results (Part of m68k_cpu_state):
+// Condition codes. The flag fields of m68k_cpu_state hold raw results:
 // N and V bit 7, C and X bit 8, Z set when not_z_flag is 0.
 
 // Condition cc (0 T ... 15 LE), decided at compile time where the handler
