@@ -549,6 +549,24 @@ TEST(C68kArith, StepThenSubtractAndReadModifyWrite)
     EXPECT_EQ(m68k_get_sr() & 0x1f, N | V);
 }
 
+// A PC-relative source inside the opcode region comes from opcode memory,
+// without a data access.
+TEST(C68kArith, PcRelativeSourceInsideTheOpcodeRegion)
+{
+    start(1);
+    poke16(0x1000, 0x907a);   // SUB.W (0x100,PC),D0
+    poke16(0x1002, 0x0100);
+    poke16(0x1102, 0x0001);
+    m68k_cpu.dar[0] = 0x10005;
+    opcode_region_start[0] = 0x1000;
+    opcode_region_end[0] = 0x2000;
+    recorder::install();
+    EXPECT_EQ(step(), 12);
+    opcode_region_start[0] = opcode_region_end[0] = 0;
+    EXPECT_EQ(m68k_cpu.dar[0], 0x10004u);
+    EXPECT_TRUE(recorder::accesses.empty());
+}
+
 // CMPI to a PC-relative destination: the 68020 compares, the others take
 // the illegal-instruction exception before any extension word, costing
 // exactly the exception.
