@@ -549,6 +549,72 @@ TEST(C68kArith, StepThenSubtractAndReadModifyWrite)
     EXPECT_EQ(m68k_get_sr() & 0x1f, N | V);
 }
 
+// ADDI, SUBI, CMPI, ADDQ, SUBQ and CMPM have no single-step data of their
+// own: over random operands each must leave the same result and CCR as its
+// register twin (ADD, SUB, CMP Dy,Dx), which the data checks.
+struct outcome {
+    std::uint32_t d0, ccr;
+    bool operator==(const outcome &) const = default;
+};
+
+outcome run_once(const std::vector<std::uint16_t> &code, std::uint32_t d0, std::uint32_t d1, std::uint32_t ccr)
+{
+    for (std::size_t i = 0; i < code.size(); i++) poke16(0x1000 + 2 * std::uint32_t(i), code[i]);
+    m68k_cpu.pc = 0x1000;
+    m68k_cpu.pref_addr = ~0u;   // the code changed under the prefetch
+    m68k_cpu.dar[0] = d0;
+    m68k_cpu.dar[1] = d1;
+    m68k_set_ccr(ccr);
+    step();
+    return {m68k_cpu.dar[0], m68k_get_sr() & 0x1f};
+}
+
+TEST(C68kArith, ImmediateQuickAndMemoryFormsMatchTheRegisterForms)
+{
+    start(1);
+    std::uint32_t seed = 0x2545f491;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    const std::uint32_t edges[] = {0, 1, 0x7f, 0x80, 0xff, 0x7fff, 0x8000, 0xffff, 0x7fffffff, 0x80000000, 0xffffffff};
+    auto operand = [&] { return (next() & 1) ? edges[next() % std::size(edges)] : next(); };
+    for (unsigned size = 0; size < 3; size++)
+        for (int i = 0; i < 300; i++) {
+            const std::uint32_t d = operand(), ccr = next() & 0x1f;
+            const std::uint32_t s = operand(), q = next() % 8 + 1;
+            const std::uint16_t sz = std::uint16_t(size << 6);
+            std::vector<std::uint16_t> imm = {std::uint16_t(size == 0 ? (next() & 0xff00) | (s & 0xff) : s & 0xffff)};
+            if (size == 2) imm = {std::uint16_t(s >> 16), std::uint16_t(s)};
+            const struct {
+                const char *what;
+                std::uint16_t twin, op;
+                bool quick;
+            } pairs[] = {
+                {"ADDI", 0xd001, 0x0600, false}, {"SUBI", 0x9001, 0x0400, false}, {"CMPI", 0xb001, 0x0c00, false},
+                {"ADDQ", 0xd001, 0x5000, true},  {"SUBQ", 0x9001, 0x5100, true},
+            };
+            for (const auto &p : pairs) {
+                SCOPED_TRACE(std::string(p.what) + " size " + std::to_string(size) + " d " + std::to_string(d));
+                const std::uint32_t src = p.quick ? q : s;
+                const outcome want = run_once({std::uint16_t(p.twin | sz)}, d, src, ccr);
+                std::vector<std::uint16_t> code = {std::uint16_t(p.op | sz | (p.quick ? (q & 7) << 9 : 0))};
+                if (!p.quick) code.insert(code.end(), imm.begin(), imm.end());
+                ASSERT_EQ(run_once(code, d, ~src, ccr), want) << "src " << src;
+            }
+            // CMPM.x (A1)+,(A0)+ against CMP.x D1,D0 on the same values in memory
+            SCOPED_TRACE("CMPM size " + std::to_string(size));
+            const outcome want = run_once({std::uint16_t(0xb001 | sz)}, d, s, ccr);
+            poke32(0x3000, size == 0 ? d << 24 : size == 1 ? d << 16 : d);
+            poke32(0x4000, size == 0 ? s << 24 : size == 1 ? s << 16 : s);
+            m68k_cpu.dar[A0] = 0x3000;
+            m68k_cpu.dar[A1] = 0x4000;
+            ASSERT_EQ(run_once({std::uint16_t(0xb108 | sz | 1)}, d, ~s, ccr), want);
+        }
+}
+
 // A PC-relative source inside the opcode region comes from opcode memory,
 // without a data access.
 TEST(C68kArith, PcRelativeSourceInsideTheOpcodeRegion)
