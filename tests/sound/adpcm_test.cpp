@@ -8,6 +8,7 @@
 #include "sound/adpcm.h"
 #include "sound/mixer.h"
 #include "sound_machine.h"
+#include "timer.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,29 @@ TEST_F(Oki, ReadsBeyondTheRomAreZero)
     EXPECT_EQ(OKIM6295_status_r(0), 0xf1);
     play(0, 3);
     EXPECT_EQ(OKIM6295_status_r(0), 0xf0);
+}
+
+// A start written halfway through a frame sounds from that point of the
+// mixed frame: the voice's stream is brought up to the write first.
+TEST_F(Oki, AStartTakesEffectAtItsPointOfTheFrame)
+{
+    for (int i = 0; i < 0x1000; i++)
+        rom_[0x400 + i] = data8_t(i * 37 + 11);
+    entry(0, 1, 0x400, 0x13ff);
+    start_oki(44100, 7576);
+    sound_update();
+    double begin = timer_get_time();
+    scripted_cpu::run_until(begin + 1.0 / 120);
+    send({0x81, 0x10});
+    int at = int((timer_get_time() - begin) * 60 * sound_test::frame_length);
+    sound_update();
+    ASSERT_EQ(sound_test::frames.size(), 2u);
+    const std::vector<std::int16_t> &out = sound_test::frames[1];
+    int first = 0;
+    while (first < int(out.size()) && out[first] == 0)
+        first++;
+    EXPECT_NEAR(first, at, 3);
+    EXPECT_LT(first, int(out.size()));
 }
 
 TEST_F(Oki, PlainChannels)

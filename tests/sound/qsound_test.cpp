@@ -5,6 +5,7 @@
 #include "sound/qsound.h"
 #include "sound/streams.h"
 #include "sound_machine.h"
+#include "timer.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,24 @@ TEST_F(QSound, ReadsBeyondTheRomAreZero)
     qw(0x78, 0x7f);   // channel 0's bank far past the ROM
     qw(0x01, 0x0000);
     EXPECT_EQ(render(5).left, std::vector<std::int16_t>(5, 0));
+}
+
+// A key-on written halfway through a frame applies to the whole frame: the
+// chip does not bring its stream up to the write.
+TEST_F(QSound, ACommandAppliesToTheWholeFrame)
+{
+    for (int i = 0; i < 0x10000; i++)
+        rom_[0x10000 + i] = data8_t(0x40 | (i & 1));
+    start_qsound(44100);
+    sound_update();
+    scripted_cpu::run_until(timer_get_time() + 1.0 / 120);
+    play(0, 0, 0x1000, 0xfff0, 0x100, 0x4000, 0x20);
+    sound_update();
+    ASSERT_EQ(sound_test::frames.size(), 2u);
+    const std::vector<std::int16_t> &out = sound_test::frames[1];
+    EXPECT_EQ(out[0], 0);   // the key-on sample
+    for (std::size_t i = 2; i < out.size(); i++)
+        ASSERT_NE(out[i], 0) << i;
 }
 
 } // namespace

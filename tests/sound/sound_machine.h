@@ -1,8 +1,10 @@
 // A running machine for the sound-chip tests: one scripted CPU on the real
 // scheduler, a zeroed sound ROM in region sound1, and the real sound system
-// started at a chosen output rate with the machine's sound slots.
+// started at a chosen output rate with the machine's sound slots; the mixed
+// frames it hands to the platform are kept.
 #pragma once
 #include "common.h"
+#include "dos/sound.h"
 #include "fixtures/scripted_cpu.h"
 #include "romload.h"
 #include "sndintrf.h"
@@ -11,8 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace sound_test {
+
+// The mixed frames (mono) since the last start, and the frame length: the
+// output rate at 60 frames per second.
+inline std::vector<std::vector<std::int16_t>> frames;
+inline int frame_length;
+inline const audio_stream_hooks capture = {
+    [](int) { return frame_length; },
+    [](std::int16_t *buffer) {
+        frames.emplace_back(buffer, buffer + frame_length);
+        return frame_length;
+    },
+    [] {},
+};
 
 class SoundMachine : public ::testing::Test {
 protected:
@@ -26,11 +42,13 @@ protected:
         drv_ = scripted_cpu::machine({scripted_cpu::cpu_slot(CPU_Z80, 4000000)});
         scripted_cpu::start(&drv_);
         set_rom(0x20000);
+        audio_stream_fake = &capture;
     }
     void TearDown() override
     {
         stop();
         release_memory_region(REGION_SOUND1);
+        audio_stream_fake = nullptr;
     }
     // A zeroed sound ROM of the given length in place of the last one.
     void set_rom(std::size_t length)
@@ -46,6 +64,8 @@ protected:
         stop();
         drv_.sound[0] = {type, intf};
         Machine->sample_rate = rate;
+        frames.clear();
+        frame_length = rate / 60;
         started_ = true;
         return sound_start();
     }
