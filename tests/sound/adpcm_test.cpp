@@ -329,8 +329,7 @@ TEST_F(Oki, ReadsBeyondTheRomAreZero)
 // mixed frame: the voice's stream is brought up to the write first.
 TEST_F(Oki, AStartTakesEffectAtItsPointOfTheFrame)
 {
-    for (int i = 0; i < 0x1000; i++)
-        rom_[0x400 + i] = data8_t(i * 37 + 11);
+    std::memset(rom_ + 0x400, 0x77, 0x1000);   // each nibble a step up
     entry(0, 1, 0x400, 0x13ff);
     start_oki(44100, 7576);
     sound_update();
@@ -344,8 +343,10 @@ TEST_F(Oki, AStartTakesEffectAtItsPointOfTheFrame)
     int first = 0;
     while (first < int(out.size()) && out[first] == 0)
         first++;
-    EXPECT_NEAR(first, at, 3);
-    EXPECT_LT(first, int(out.size()));
+    // The voice glides from 0 to its first sample over one source sample
+    // (under six outputs), behind the mixer's one sample.
+    EXPECT_GE(first, at);
+    EXPECT_LE(first, at + 8);
 }
 
 TEST_F(Oki, PlainChannels)

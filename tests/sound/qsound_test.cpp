@@ -188,11 +188,13 @@ TEST_F(QSound, ACommandAppliesToTheWholeFrame)
     start_qsound(44100);
     sound_update();
     scripted_cpu::run_until(timer_get_time() + 1.0 / 120);
-    play(0, 0, 0x1000, 0xfff0, 0x100, 0x4000, 0x20);
+    play(0, 0, 0x2000, 0xfff0, 0x100, 0x4000, 0x20);   // just over a byte per sample
     sound_update();
     ASSERT_EQ(sound_test::frames.size(), 2u);
     const std::vector<std::int16_t> &out = sound_test::frames[1];
-    EXPECT_EQ(out[0], 0);   // the key-on sample
+    // The mixer's first sample is the last frame's; then the key-on sample.
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 0);
     for (std::size_t i = 2; i < out.size(); i++)
         ASSERT_NE(out[i], 0) << i;
 }

@@ -8,6 +8,7 @@
 #include "fixtures/scripted_cpu.h"
 #include "romload.h"
 #include "sndintrf.h"
+#include "timer.h"
 #include "xobu.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ protected:
         scripted_cpu::start(&drv_);
         set_rom(0x20000);
         audio_stream_fake = &capture;
+        // Keeps the scripted CPU's slices short.
+        timer_set_periodic(0.0005, 0, nullptr);
     }
     void TearDown() override
     {
