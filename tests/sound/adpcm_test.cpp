@@ -349,6 +349,37 @@ TEST_F(Oki, AStartTakesEffectAtItsPointOfTheFrame)
     EXPECT_LE(first, at + 8);
 }
 
+// Random ROMs of random lengths, random command bytes, bank bases and call
+// lengths: every read stays inside the ROM (the sanitizers watch) and the
+// outputs stay within the 12-bit signal at full volume.
+TEST_F(Oki, RandomRomsAndCommandsStayInBounds)
+{
+    unsigned seed = 7;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % n;
+    };
+    std::vector<std::int16_t> out(2000);
+    for (int round = 0; round < 40; round++) {
+        std::size_t length = 1 + rnd(0x3000);
+        set_rom(length);
+        // Directory entries (at multiples of 8) with addresses up to
+        // 0x3FFFF, most of them past the ROM.
+        for (std::size_t i = 0; i < length; i++)
+            rom_[i] = data8_t(i % 8 == 0 || i % 8 == 3 ? rnd(4) : rnd(256));
+        start_oki(int(8000 + rnd(40000)), int(1000 + rnd(9000)));
+        for (int step = 0; step < 60; step++) {
+            switch (rnd(4)) {
+            case 0: OKIM6295_data_w(0, int(rnd(256))); break;
+            case 1: OKIM6295_set_bank_base(0, int(8 * rnd(0x800))); break;
+            default: adpcm_update(int(rnd(4)), out.data(), int(rnd(2000))); break;
+            }
+            for (std::int16_t v : out)
+                ASSERT_TRUE(v >= -2048 * 16 && v <= 2047 * 16);
+        }
+    }
+}
+
 TEST_F(Oki, PlainChannels)
 {
     adpcm_interface plain{2, 8000, REGION_SOUND1, {100, 100}};

@@ -179,6 +179,31 @@ TEST_F(QSound, ReadsBeyondTheRomAreZero)
     EXPECT_EQ(render(5).left, std::vector<std::int16_t>(5, 0));
 }
 
+// Random ROMs and random register writes through the ports: every read
+// stays inside the ROM (the sanitizers watch).
+TEST_F(QSound, RandomRomsAndRegistersStayInBounds)
+{
+    unsigned seed = 11;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 20; round++) {
+        std::size_t length = 1 + rnd(0x30000);
+        set_rom(length);
+        for (std::size_t i = 0; i < length; i += 1 + rnd(64))
+            rom_[i] = data8_t(rnd(256));
+        start_qsound(int(8000 + rnd(40000)));
+        for (int step = 0; step < 300; step++) {
+            if (rnd(8) == 0)
+                render(int(rnd(3000)));
+            else
+                qw(int(rnd(0xd0)), int(rnd(0x10000)));
+        }
+        render(1000);
+    }
+}
+
 // A key-on written halfway through a frame applies to the whole frame: the
 // chip does not bring its stream up to the write.
 TEST_F(QSound, ACommandAppliesToTheWholeFrame)
