@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 // Stores `bytes` (a multiple of 4) at `offset` of the current far selector:
 // 8 bytes at a time, a 4-byte store for the rest. A store that would pass
@@ -34,6 +35,15 @@ static inline void store_block(unsigned long offset, const std::uint32_t *block,
 // The processor's multimedia state needs no clearing here.
 static inline void leave_multimedia_state() {}
 
+// A line buffer of at least `words` 32-bit words.
+static std::uint32_t *line_words(std::size_t words)
+{
+    static std::vector<std::uint32_t> buffer;
+    if (buffer.size() < words)
+        buffer.resize(words);
+    return buffer.data();
+}
+
 template <int F, int X, int Y, bool S>
 static void mmx_copy(int words, int lines, const void *source, long stride, unsigned long dest, long pitch)
 {
@@ -41,23 +51,16 @@ static void mmx_copy(int words, int lines, const void *source, long stride, unsi
     constexpr int n = Y == 1 ? 1 : S ? Y - 1 : Y;
     if (words <= 0 || lines <= 0)
         return;
-    std::uint32_t block[4 * X];
+    // Each line is widened block by block (16 source bytes at a time, the
+    // last block only as wide as the words left, so nothing past the source
+    // line is read), then stored into each of its screen lines.
+    std::uint32_t *expanded = line_words(std::size_t(words) * X);
+    const std::size_t bytes = std::size_t(words) * 4 * X;
     const auto *line = static_cast<const std::uint8_t *>(source);
     for (int l = 0; l < lines; l++, line += stride, dest += (unsigned long)(Y * pitch)) {
-        const std::uint8_t *s = line;
-        unsigned long d = dest;
-        // Blocks of four source words; the last block takes only the words
-        // left, so nothing past the source line is read or written.
-        for (int left = words; left > 0;) {
-            const int w = std::min(left, 4);
-            expand_line<F, X>(s, w * 4 / B, block);
-            const std::size_t bytes = std::size_t(w) * 4 * X;
-            for (int k = 0; k < n; k++)
-                store_block(d + (unsigned long)(k * pitch), block, bytes);
-            s += w * 4;
-            d += bytes;
-            left -= w;
-        }
+        expand_line<F, X>(line, words * 4 / B, expanded);
+        for (int k = 0; k < n; k++)
+            store_block(dest + (unsigned long)(k * pitch), expanded, bytes);
     }
     leave_multimedia_state();
 }
