@@ -8,6 +8,9 @@
 #include "pc/gfx.h"
 #include "pc/ports.h"
 #include "pc/selectors.h"
+#include "pc/vesa.h"
+#include "dos/mmxcopy.h"
+#include "pc/dpmi.h"
 
 #include <algorithm>
 #include <array>
@@ -85,6 +88,14 @@ static std::uint32_t *line_buffer(std::size_t words)
     return buffer.data();
 }
 
+// Source words of a line that fit the screen line from byte `dx` on, each
+// widened to X words: a line never runs past the right end of the screen.
+static int clipped_words(int words, long dx, int X)
+{
+    long room = long(SCREEN_W) * (screen ? long(pc::vesa().bytes_per_pixel) : 1L) - dx;
+    return int(std::min<long>(words, std::max(room, 0L) / (4L * X)));
+}
+
 // Writes the expanded pixels [x0, x1) of shown line `line` to its Y screen
 // lines (Y - 1 with scanlines), clipped to the end of the screen line.
 template <int F, int X, int Y, bool S>
@@ -97,8 +108,7 @@ static void put_line(osd_bitmap *bitmap, int line, int x0, int x1, std::uint32_t
     const auto *src = bitmap->line[skiplines + line] + std::size_t(skipcolumns + x0) * B;
     expand_line<F, X>(src, pixels, buffer);
     const long dx = long(gfx_xoffset + x0 * X) * B;
-    const long room = long(SCREEN_W) * B - dx;
-    const int words = int(std::min<long>(long(pixels) * B * X, std::max(room, 0L)) / 4);
+    const int words = clipped_words(pixels * B / 4, dx, X) * X;
     constexpr int n = Y == 1 ? 1 : S ? Y - 1 : Y;
     const int y = gfx_yoffset + line * Y;
     for (int k = 0; k < n; k++)
@@ -115,6 +125,67 @@ static void blitscreen_dirty1_vesa(osd_bitmap *bitmap)
 void undefined_update_screen(osd_bitmap *)
 {
     log_printf("msdos/video.c: undefined update_screen() function for %d x %d!\n", xmultiply, ymultiply);
+}
+
+// ---- full-frame VESA blitters ----------------------------------------------
+
+int triplebuf_page_x = 0;
+__dpmi_regs shared_dpmi_regs;
+
+// One start and one pitch cannot address a banked screen: a forced fast
+// path there runs the plain path, said once.
+static bool fast_path_usable()
+{
+    if (gfx_driver && gfx_driver->linear)
+        return true;
+    static bool said = false;
+    if (!said) {
+        said = true;
+        log_printf("mmx: the fast path needs a linear frame buffer; using the plain path\n");
+    }
+    return false;
+}
+
+static void flip_page()
+{
+    shared_dpmi_regs.x.ax = 0x4F07;
+    shared_dpmi_regs.x.bx = 0;
+    shared_dpmi_regs.x.cx = std::uint16_t(triplebuf_page_x);
+    shared_dpmi_regs.x.dx = 0;
+    __dpmi_int(0x10, &shared_dpmi_regs);
+    if (triplebuf_page_width > 0)
+        triplebuf_page_x = (triplebuf_page_x + triplebuf_page_width) % (3 * triplebuf_page_width);
+}
+
+template <int F, int X, int Y, bool S>
+static void blitscreen_dirty0_vesa(osd_bitmap *bitmap)
+{
+    constexpr int B = form_bytes<F>;
+    const int lines = gfx_display_lines;
+    const long dx = long(triplebuf_page_x + gfx_xoffset) * B;
+    const int words = clipped_words(gfx_display_columns * B / 4, long(gfx_xoffset) * B, X);
+    if (lines > 0 && words > 0) {
+        const std::uint8_t *src = bitmap->line[skiplines] + std::size_t(skipcolumns) * B;
+        const long stride = long(bitmap->line[1] - bitmap->line[0]);
+        if (use_mmx && fast_path_usable()) {
+            const unsigned long first = bmp_write_line(screen, gfx_yoffset);
+            const long pitch = long(bmp_write_line(screen, gfx_yoffset + 1)) - long(first);
+            _farsetsel(screen->seg);
+            mmx_copiers[std::size_t(mmx_copier_index(F, X, Y, S && Y > 1))](words, lines, src, stride,
+                                                                         first + (unsigned long)dx, pitch);
+        } else {
+            constexpr int n = Y == 1 ? 1 : S ? Y - 1 : Y;
+            std::uint32_t *buffer = line_buffer(std::size_t(words) * X + 4);
+            int y = gfx_yoffset;
+            for (int l = 0; l < lines; l++, y += Y, src += stride) {
+                expand_line<F, X>(src, words * 4 / B, buffer);
+                for (int k = 0; k < n; k++)
+                    write_words(bmp_write_line(screen, y + k) + (unsigned long)dx, buffer, words * X);
+            }
+        }
+    }
+    if (use_triplebuf)
+        flip_page();
 }
 
 // The shape every form's block of 48 has: no 1x3 and no 4x1, no 3x1 with
@@ -135,7 +206,7 @@ static constexpr blitter slot_member()
     } else if constexpr (dirty) {
         return blitscreen_dirty1_vesa<form, x, y, y == 1 ? false : scanlines>;
     } else {
-        return undefined_update_screen;  // the full-frame members fill these
+        return blitscreen_dirty0_vesa<form, x, y, y == 1 ? false : scanlines>;
     }
 }
 

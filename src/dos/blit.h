@@ -29,6 +29,13 @@ void blitscreen_dirty1_vga(osd_bitmap *bitmap);
 void blitscreen_dirty0_vga(osd_bitmap *bitmap);
 void blitscreen_dirty1_unchained_vga(osd_bitmap *bitmap);
 void blitscreen_dirty0_unchained_vga(osd_bitmap *bitmap);
+// Triple buffering of the VESA modes: x of the page drawn next (0, one or
+// two page widths; kept across games and modes), and the register block of
+// the display-start call.
+extern int triplebuf_page_x;
+union __dpmi_regs;
+extern __dpmi_regs shared_dpmi_regs;
+
 // Back to the first page: the next unchained blit draws page 0.
 void reset_unchained_page();
 

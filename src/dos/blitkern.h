@@ -25,14 +25,24 @@ using form_pixel = std::conditional_t<F == FORM_8BPP, std::uint8_t,
 
 // Widens `pixels` source pixels (a multiple of 4) into `out`, which receives
 // pixels x X x bytes / 4 words.
+// One source pixel; the source lines need not be aligned.
+template <int F>
+inline form_pixel<F> pixel_at(const std::uint8_t *s, int i)
+{
+    form_pixel<F> v;
+    std::memcpy(&v, s + std::size_t(i) * sizeof v, sizeof v);
+    return v;
+}
+
 template <int F, int X>
 inline void expand_line(const void *source, int pixels, std::uint32_t *out)
 {
     static_assert(X >= 1 && X <= 4);
-    const auto *s = static_cast<const form_pixel<F> *>(source);
+    const auto *bytes = static_cast<const std::uint8_t *>(source);
     if constexpr (X == 1 && F != FORM_16BPP_LOOKUP) {
-        std::memcpy(out, s, std::size_t(pixels) * form_bytes<F>);
+        std::memcpy(out, bytes, std::size_t(pixels) * form_bytes<F>);
     } else if constexpr (F == FORM_8BPP) {
+        const std::uint8_t *s = bytes;
         for (int i = 0; i < pixels; i += 4, s += 4) {
             if constexpr (X == 2) {
                 *out++ = std::uint32_t(doublepixel_tab[s[0]]) | std::uint32_t(doublepixel_tab[s[1]]) << 16;
@@ -51,8 +61,8 @@ inline void expand_line(const void *source, int pixels, std::uint32_t *out)
             }
         }
     } else if constexpr (F == FORM_16BPP) {
-        for (int i = 0; i < pixels; i += 2, s += 2) {
-            const std::uint32_t a = s[0], b = s[1];
+        for (int i = 0; i < pixels; i += 2) {
+            const std::uint32_t a = pixel_at<F>(bytes, i), b = pixel_at<F>(bytes, i + 1);
             if constexpr (X == 2) {
                 *out++ = a | a << 16;
                 *out++ = b | b << 16;
@@ -69,8 +79,8 @@ inline void expand_line(const void *source, int pixels, std::uint32_t *out)
         }
     } else if constexpr (F == FORM_16BPP_LOOKUP) {
         const std::uint32_t *lookup = palette_16bit_lookup;
-        for (int i = 0; i < pixels; i += 2, s += 2) {
-            const std::uint32_t a = lookup[s[0]], b = lookup[s[1]];
+        for (int i = 0; i < pixels; i += 2) {
+            const std::uint32_t a = lookup[pixel_at<F>(bytes, i)], b = lookup[pixel_at<F>(bytes, i + 1)];
             if constexpr (X == 1) {
                 *out++ = (a & 0xFFFF) | (b & 0xFFFF0000);
             } else if constexpr (X == 2) {
@@ -88,8 +98,10 @@ inline void expand_line(const void *source, int pixels, std::uint32_t *out)
             }
         }
     } else {
-        for (int i = 0; i < pixels; i++, s++)
+        for (int i = 0; i < pixels; i++) {
+            const std::uint32_t v = pixel_at<F>(bytes, i);
             for (int k = 0; k < X; k++)
-                *out++ = *s;
+                *out++ = v;
+        }
     }
 }

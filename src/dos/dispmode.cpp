@@ -26,6 +26,7 @@ int mode_vga_clock = 0;
 int mode_half = 0;
 int triple_pages = 0, triple_page_size = 0;
 int virtual_width = 0;
+int triplebuf_page_width = 0;
 int video_rate = 0;
 int video_fps = 0;
 std::uint16_t doublepixel_tab[256];
@@ -584,6 +585,7 @@ int set_display_mode(int, int, int depth, int, int orientation)
         if (use_triplebuf) {
             video_sync = 0;
             wait_vsync = 0;
+            triplebuf_page_width = virtual_width;
         }
     } else if (!set_vga_mode(orientation)) {
         return 0;

@@ -17,6 +17,7 @@ extern int mode_vga_clock;    // clock select 0-3
 extern int mode_half;         // interlaced tall 15.75 kHz mode
 extern int triple_pages, triple_page_size;
 extern int virtual_width;     // VESA line length asked for triple buffering
+extern int triplebuf_page_width;  // pixels of one page of the three-page screen
 extern int video_rate;        // the display's refresh rate in whole Hz
 extern int video_fps;         // the game's rate, whole frames per second
 extern std::uint16_t doublepixel_tab[256];  // byte v twice

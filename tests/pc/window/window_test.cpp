@@ -1,7 +1,11 @@
 // The presenter shows the display model's picture in a real window: a frame
 // of colour bars is drawn into the model, the window is captured from the X
 // server with the standard tools, and its pixels are compared with the bars.
+#include "dos/bitmap.h"
+#include "dos/blit.h"
+#include "dos/dispmode.h"
 #include "dos/msdos.h"
+#include "dos/video.h"
 #include "pc/clock.h"
 #include "pc/gfx.h"
 #include "pc/selectors.h"
@@ -160,6 +164,53 @@ TEST_F(PcWindow, Vesa16BitModeShowsItsBars)
     EXPECT_EQ(pc::dropped_writes(), 0);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     EXPECT_FALSE(pc::window_is_open());
+}
+
+// One frame of bars through the display's blitter in each VESA depth.
+TEST_F(PcWindow, UpdateScreenShowsAFrameInEachVesaDepth)
+{
+    for (int depth : {8, 16, 32}) {
+        SCOPED_TRACE(depth);
+        set_color_depth(depth);
+        ASSERT_EQ(set_gfx_mode(GFX_VESA3, 640, 480, 0, 0), 0);
+        gfx_width = 640;
+        gfx_height = 480;
+        use_vesa = 1;
+        video_depth = depth;
+        use_lookup = 0;
+        use_dirty = 0;
+        use_scanlines = 0;
+        use_mmx = 0;
+        use_triplebuf = 0;
+        xmultiply = ymultiply = 1;
+        gfx_xoffset = gfx_yoffset = 0;
+        skipcolumns = skiplines = 0;
+        gfx_display_columns = 640;
+        gfx_display_lines = 480;
+        choose_blitter();
+        osd_bitmap *frame = osd_alloc_bitmap(640, 480, depth);
+        ASSERT_NE(frame, nullptr);
+        for (int b = 0; b < 8; b++) {
+            RGB c{std::uint8_t((bars[b] >> 18) & 63), std::uint8_t((bars[b] >> 10) & 63), std::uint8_t((bars[b] >> 2) & 63), 0};
+            set_color(b, &c);
+        }
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) {
+                std::uint32_t c = bars[x / 80];
+                std::uint32_t v = depth == 8 ? std::uint32_t(x / 80) : std::uint32_t(makecol(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+                if (depth == 8)
+                    frame->line[y][x] = std::uint8_t(v);
+                else if (depth == 16)
+                    bitmap_line<std::uint16_t>(frame, y)[x] = std::uint16_t(v);
+                else
+                    bitmap_line<std::uint32_t>(frame, y)[x] = v;
+            }
+        update_screen(frame);
+        osd_free_bitmap(frame);
+        pc::display_present();
+        expect_bars(capture("frame" + std::to_string(depth)), "update_screen");
+    }
+    EXPECT_EQ(pc::dropped_writes(), 0);
 }
 
 }  // namespace
