@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -291,6 +292,7 @@ void run(const table &t)
     start_core(im);
     std::vector<long> declared(t.differences.size());
     long failed = 0;
+    std::map<std::string, long> failing;   // by case
     for (std::size_t i = 0; i < plan.size(); i++) {
         const planned &p = plan[i];
         const result ours = run_core(im, *p.c, p.in);
@@ -323,10 +325,13 @@ void run(const table &t)
                     o << " [base+" << k << "] " << unsigned(ours.mem[k]) << " (oracle " << unsigned(want.mem[k])
                       << ")";
         const std::string diff = o.str();
-        if (!diff.empty() && failed++ < 12)
-            ADD_FAILURE() << t.name << " " << p.c->name << ":" << diff << "\n  input" << describe(p.in);
+        if (!diff.empty()) {
+            if (failed++ < 12) ADD_FAILURE() << t.name << " " << p.c->name << ":" << diff << "\n  input" << describe(p.in);
+            failing[p.c->name]++;
+        }
     }
     std::printf("oracle %s: %zu inputs, %ld differ\n", t.name, plan.size(), failed);
+    for (const auto &[name, n] : failing) std::printf("  differing %s: %ld inputs\n", name.c_str(), n);
     for (std::size_t k = 0; k < t.differences.size(); k++)
         std::printf("  declared %s (%s): %ld inputs differ\n", t.differences[k].name, t.differences[k].reason, declared[k]);
     EXPECT_EQ(failed, 0);
