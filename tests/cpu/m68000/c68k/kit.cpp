@@ -24,7 +24,7 @@ struct rule {
     long count = 0;
 };
 
-enum rule_id { address_error, trace, bcd_non_decimal, bcd_flags, div_overflow, div_zero, chk_flags, asr_wide, rule_count };
+enum rule_id { address_error, trace, bcd_non_decimal, bcd_flags, div_overflow, div_zero, chk_flags, asr_wide, byte_branch_ff, rule_count };
 
 rule rules[rule_count] = {
     {"address error", "no address or bus error is emulated", true},
@@ -35,6 +35,7 @@ rule rules[rule_count] = {
     {"zero divide N Z V C", "a zero divisor leaves N, Z, V and C unchanged, also in the stacked SR", false},
     {"CHK Z V C (N)", "CHK keeps Z, V, C, and N when in bounds, also in the stacked SR", false},
     {"ASR count above width", "ASR by more than the width gives C and X the sign bit; the data clears them", false},
+    {"Bcc.B displacement -1", "opcodes 0x6nFF are the 68020's long branches, illegal on the 68000", true},
 };
 
 std::string read_gz(const fs::path &path)
@@ -217,6 +218,11 @@ file_result run_file(const std::string &name, bool all_failures)
             continue;
         }
         const std::uint32_t op = ini["prefetch"][0].get<std::uint32_t>();
+        if ((op & 0xf0ff) == 0x60ff) {
+            rules[byte_branch_ff].count++;
+            res.skipped++;
+            continue;
+        }
         const state want = load_state(fin);
         ram_list ram;
         for (const json &p : fin["ram"]) ram.emplace_back(p[0].get<std::uint32_t>(), p[1].get<std::uint32_t>());
