@@ -290,6 +290,13 @@ void memory_field(input &in, rng &r)
 
 void pc_field(input &in, rng &r) { in.d[1] = r.below(256); }
 
+// A memory field as above through (4,A0,D4.W*2), D4's low word -8 to 7.
+void indexed_field(input &in, rng &r)
+{
+    memory_field(in, r);
+    in.d[4] = (r.u32() << 16) | ((r.below(16) - 8) & 0xffff);
+}
+
 // Bit 15 of the input's word at address a (inside the scratch area).
 bool word_sign(const input &in, std::uint32_t a) { return in.mem[(a - in.base) % c68k_oracle::scratch_size] & 0x80; }
 
@@ -314,6 +321,10 @@ std::vector<c68k_oracle::case_row> shift_cases()
         v.push_back({names.back().c_str(), 12});
         names.push_back(std::string(op) + "_w_index");
         v.push_back({names.back().c_str(), 12, small_index_d1});
+        names.push_back(std::string(op) + "_w_postinc");
+        v.push_back({names.back().c_str(), 12});
+        names.push_back(std::string(op) + "_w_absl");
+        v.push_back({names.back().c_str(), 12});
     }
     v.push_back({"lsr_l_self", 20, [](input &in, rng &r) { in.d[0] = r.below(70); }});
     for (const char *op : {"btst", "bchg", "bclr", "bset"})
@@ -323,6 +334,7 @@ std::vector<c68k_oracle::case_row> shift_cases()
             v.push_back({names.back().c_str(), 16});
         }
     v.push_back({"btst_dreg_pcdisp", 16});
+    v.push_back({"btst_dreg_pcindex", 16, [](input &in, rng &r) { in.d[4] = (r.u32() << 16) | r.below(2); }});
     v.push_back({"btst_dreg_imm", 16});
     v.push_back({"btst_dreg_imm_word", 16});
     for (const char *op : {"bftst", "bfchg", "bfclr", "bfset", "bfextu", "bfexts", "bfffo", "bfins"}) {
@@ -335,6 +347,10 @@ std::vector<c68k_oracle::case_row> shift_cases()
         v.push_back({names.back().c_str(), 60, memory_field});
         names.push_back(o + "_disp_fixed");
         v.push_back({names.back().c_str(), 8});
+        names.push_back(o + "_index");
+        v.push_back({names.back().c_str(), 30, indexed_field});
+        names.push_back(o + "_absl");
+        v.push_back({names.back().c_str(), 30, memory_field});
         if (o == "bfextu" || o == "bfexts" || o == "bfffo") {
             names.push_back(o + "_pcdisp");
             v.push_back({names.back().c_str(), 30, pc_field});
@@ -346,19 +362,26 @@ std::vector<c68k_oracle::case_row> shift_cases()
 
 TEST(C68kOracle, ShiftsBitsAndBitFields)
 {
-    // On a memory word the emulator clears V of ASL, and LSR keeps bit 15
-    // (an arithmetic shift, N set); the rules set V when bits 15 and 14
-    // differ and shift a zero into bit 15, as the register forms, on which
-    // the two agree, do.
+    // On a memory word the emulator clears V of ASL, and takes the kind of
+    // a right shift from opcode bit 3 (the register forms' bit, here part
+    // of the mode): ASR on (An)+ and abs.L shifts in zeros, LSR on (An),
+    // -(An) and (d8,An,Xn) keeps bit 15. The rules set V when bits 15 and
+    // 14 differ, keep bit 15 in ASR and shift a zero into it in LSR, as the
+    // register forms, on which the two agree, do.
     const char *asl_v = "V of ASL on a memory word: the emulator clears it";
-    const char *lsr_sign = "LSR of a memory word with bit 15 set: the emulator keeps bit 15";
+    const char *asr_zero = "ASR of a memory word with bit 15 set, opcode bit 3 set: the emulator shifts in 0";
+    const char *lsr_sign = "LSR of a memory word with bit 15 set, opcode bit 3 clear: the emulator keeps bit 15";
     const c68k_oracle::table t{
         "shift",
         shift_cases(),
         {
             {"asl_w_ind", 0, 0x02, false, nullptr, asl_v},
+            {"asl_w_postinc", 0, 0x02, false, nullptr, asl_v},
             {"asl_w_predec_a7", 0, 0x02, false, nullptr, asl_v},
             {"asl_w_index", 0, 0x02, false, nullptr, asl_v},
+            {"asl_w_absl", 0, 0x02, false, nullptr, asl_v},
+            {"asr_w_postinc", 0, 0x08, true, [](const input &in) { return word_sign(in, in.a[0]); }, asr_zero},
+            {"asr_w_absl", 0, 0x08, true, [](const input &in) { return word_sign(in, in.base + 100); }, asr_zero},
             {"lsr_w_ind", 0, 0x08, true, [](const input &in) { return word_sign(in, in.a[0]); }, lsr_sign},
             {"lsr_w_predec_a7", 0, 0x08, true, [](const input &in) { return word_sign(in, in.a[7] - 2); },
              lsr_sign},
