@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,19 +249,38 @@ TEST(C68kBitField, MemoryAccesses)
     EXPECT_EQ(flatmem::peek8(0x3004), 0x0F);
 }
 
-// Below the 68020 the bit fields are illegal before their extension word.
-TEST(C68kBitField, IllegalOnThe68EC020)
+// Below the 68020 the bit fields are illegal before their extension word;
+// the exception's cycles are the instruction's.
+TEST(C68kBitField, IllegalBelowThe68020)
 {
-    c68k_rig::start(3);
-    flatmem::poke32(0x10, 0x4000);   // vector 4
-    const int cycles = run({0xE8C0, 0x0000});
-    EXPECT_EQ(cycles, 20);
-    EXPECT_EQ(reg(C68K_REG_PC), 0x4000u);
+    for (const auto &[type, cycles] : {std::pair{1u, 34}, {2u, 38}, {3u, 20}}) {
+        SCOPED_TRACE(type);
+        c68k_rig::start(type);
+        flatmem::poke32(0x10, 0x4000);   // vector 4
+        EXPECT_EQ(run({0xE8C0, 0x0000}), cycles);
+        EXPECT_EQ(reg(C68K_REG_PC), 0x4000u);
+    }
+}
+
+// Where the rows land: the A7 byte forms over the general ones, the forms
+// that have no row, and a model-specific count.
+TEST(C68kShift, Rows)
+{
     c68k_rig::start(1);
-    EXPECT_STREQ(m68k_handler_name(0xE8D8), "m68k_insn_illegal");   // no (An)+ form
-    EXPECT_STREQ(m68k_handler_name(0xEEFA), "m68k_insn_illegal");   // no BFSET (d16,PC)
-    EXPECT_STREQ(m68k_handler_name(0xE8FA), "m68k_insn_bftst_pcdisp");
-    EXPECT_EQ(m68k_cycle_tables[1][0x03A8], 18);   // BCLR D1,(d16,A0) on the 68010
+    const std::pair<std::uint16_t, const char *> names[] = {
+        {0xE000, "m68k_insn_asr_b_imm_dreg"},  {0xE028, "m68k_insn_lsr_b_dreg_dreg"},
+        {0xE008, "m68k_insn_lsr_b_imm"},       {0xE038, "m68k_insn_ror_b_dreg"},
+        {0xE5F9, "m68k_insn_roxl_w_absl"},     {0x0110, "m68k_insn_btst_dreg_ind"},
+        {0x011F, "m68k_insn_btst_dreg_postinc_a7"}, {0x0128, "m68k_insn_btst_b_dreg_disp"},
+        {0x081F, "m68k_insn_btst_b_imm_postinc_a7"}, {0x08E7, "m68k_insn_bset_b_imm_predec_a7"},
+        {0x0840, "m68k_insn_bchg_l_imm_dreg"}, {0xE8FA, "m68k_insn_bftst_pcdisp"},
+        {0xEFE8, "m68k_insn_bfins_disp"},      {0xE8D8, "m68k_insn_illegal"},   // no (An)+ field
+        {0xEEFA, "m68k_insn_illegal"},         {0x017A, "m68k_insn_illegal"},   // no BSET/BCHG (d16,PC)
+    };
+    for (const auto &[op, name] : names) EXPECT_STREQ(m68k_handler_name(op), name) << std::hex << op;
+    EXPECT_EQ(m68k_cycle_tables[0][0x03A8], 16);   // BCLR D1,(d16,A0): 68000
+    EXPECT_EQ(m68k_cycle_tables[1][0x03A8], 18);   // 68010
+    EXPECT_EQ(m68k_cycle_tables[2][0x03A8], 9);    // 68EC020 and 68020
 }
 
 }   // namespace
