@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,19 +249,38 @@ TEST(C68kBitField, MemoryAccesses)
     EXPECT_EQ(flatmem::peek8(0x3004), 0x0F);
 }
 
-// Below the 68020 the bit fields are illegal before their extension word.
-TEST(C68kBitField, IllegalOnThe68EC020)
+// Below the 68020 the bit fields are illegal before their extension word;
+// the exception's cycles are the instruction's.
+TEST(C68kBitField, IllegalBelowThe68020)
 {
-    c68k_rig::start(3);
-    flatmem::poke32(0x10, 0x4000);   // vector 4
-    const int cycles = run({0xE8C0, 0x0000});
-    EXPECT_EQ(cycles, 20);
-    EXPECT_EQ(reg(C68K_REG_PC), 0x4000u);
+    for (const auto &[type, cycles] : {std::pair{1u, 34}, {2u, 38}, {3u, 20}}) {
+        SCOPED_TRACE(type);
+        c68k_rig::start(type);
+        flatmem::poke32(0x10, 0x4000);   // vector 4
+        EXPECT_EQ(run({0xE8C0, 0x0000}), cycles);
+        EXPECT_EQ(reg(C68K_REG_PC), 0x4000u);
+    }
+}
+
+// Where the rows land: the A7 byte forms over the general ones, the forms
+// that have no row, and a model-specific count.
+TEST(C68kShift, Rows)
+{
     c68k_rig::start(1);
-    EXPECT_STREQ(m68k_handler_name(0xE8D8), "m68k_insn_illegal");   // no (An)+ form
-    EXPECT_STREQ(m68k_handler_name(0xEEFA), "m68k_insn_illegal");   // no BFSET (d16,PC)
-    EXPECT_STREQ(m68k_handler_name(0xE8FA), "m68k_insn_bftst_pcdisp");
-    EXPECT_EQ(m68k_cycle_tables[1][0x03A8], 18);   // BCLR D1,(d16,A0) on the 68010
+    const std::pair<std::uint16_t, const char *> names[] = {
+        {0xE000, "m68k_insn_asr_b_imm_dreg"},  {0xE028, "m68k_insn_lsr_b_dreg_dreg"},
+        {0xE008, "m68k_insn_lsr_b_imm"},       {0xE038, "m68k_insn_ror_b_dreg"},
+        {0xE5F9, "m68k_insn_roxl_w_absl"},     {0x0110, "m68k_insn_btst_dreg_ind"},
+        {0x011F, "m68k_insn_btst_dreg_postinc_a7"}, {0x0128, "m68k_insn_btst_b_dreg_disp"},
+        {0x081F, "m68k_insn_btst_b_imm_postinc_a7"}, {0x08E7, "m68k_insn_bset_b_imm_predec_a7"},
+        {0x0840, "m68k_insn_bchg_l_imm_dreg"}, {0xE8FA, "m68k_insn_bftst_pcdisp"},
+        {0xEFE8, "m68k_insn_bfins_disp"},      {0xE8D8, "m68k_insn_illegal"},   // no (An)+ field
+        {0xEEFA, "m68k_insn_illegal"},         {0x017A, "m68k_insn_illegal"},   // no BSET/BCHG (d16,PC)
+    };
+    for (const auto &[op, name] : names) EXPECT_STREQ(m68k_handler_name(op), name) << std::hex << op;
+    EXPECT_EQ(m68k_cycle_tables[0][0x03A8], 16);   // BCLR D1,(d16,A0): 68000
+    EXPECT_EQ(m68k_cycle_tables[1][0x03A8], 18);   // 68010
+    EXPECT_EQ(m68k_cycle_tables[2][0x03A8], 9);    // 68EC020 and 68020
 }
 
 }   // namespace
@@ -290,6 +310,13 @@ void memory_field(input &in, rng &r)
 
 void pc_field(input &in, rng &r) { in.d[1] = r.below(256); }
 
+// A memory field as above through (4,A0,D4.W*2), D4's low word -8 to 7.
+void indexed_field(input &in, rng &r)
+{
+    memory_field(in, r);
+    in.d[4] = (r.u32() << 16) | ((r.below(16) - 8) & 0xffff);
+}
+
 // Bit 15 of the input's word at address a (inside the scratch area).
 bool word_sign(const input &in, std::uint32_t a) { return in.mem[(a - in.base) % c68k_oracle::scratch_size] & 0x80; }
 
@@ -314,6 +341,10 @@ std::vector<c68k_oracle::case_row> shift_cases()
         v.push_back({names.back().c_str(), 12});
         names.push_back(std::string(op) + "_w_index");
         v.push_back({names.back().c_str(), 12, small_index_d1});
+        names.push_back(std::string(op) + "_w_postinc");
+        v.push_back({names.back().c_str(), 12});
+        names.push_back(std::string(op) + "_w_absl");
+        v.push_back({names.back().c_str(), 12});
     }
     v.push_back({"lsr_l_self", 20, [](input &in, rng &r) { in.d[0] = r.below(70); }});
     for (const char *op : {"btst", "bchg", "bclr", "bset"})
@@ -323,6 +354,7 @@ std::vector<c68k_oracle::case_row> shift_cases()
             v.push_back({names.back().c_str(), 16});
         }
     v.push_back({"btst_dreg_pcdisp", 16});
+    v.push_back({"btst_dreg_pcindex", 16, [](input &in, rng &r) { in.d[4] = (r.u32() << 16) | r.below(2); }});
     v.push_back({"btst_dreg_imm", 16});
     v.push_back({"btst_dreg_imm_word", 16});
     for (const char *op : {"bftst", "bfchg", "bfclr", "bfset", "bfextu", "bfexts", "bfffo", "bfins"}) {
@@ -335,6 +367,10 @@ std::vector<c68k_oracle::case_row> shift_cases()
         v.push_back({names.back().c_str(), 60, memory_field});
         names.push_back(o + "_disp_fixed");
         v.push_back({names.back().c_str(), 8});
+        names.push_back(o + "_index");
+        v.push_back({names.back().c_str(), 30, indexed_field});
+        names.push_back(o + "_absl");
+        v.push_back({names.back().c_str(), 30, memory_field});
         if (o == "bfextu" || o == "bfexts" || o == "bfffo") {
             names.push_back(o + "_pcdisp");
             v.push_back({names.back().c_str(), 30, pc_field});
@@ -346,19 +382,26 @@ std::vector<c68k_oracle::case_row> shift_cases()
 
 TEST(C68kOracle, ShiftsBitsAndBitFields)
 {
-    // On a memory word the emulator clears V of ASL, and LSR keeps bit 15
-    // (an arithmetic shift, N set); the rules set V when bits 15 and 14
-    // differ and shift a zero into bit 15, as the register forms, on which
-    // the two agree, do.
+    // On a memory word the emulator clears V of ASL, and takes the kind of
+    // a right shift from opcode bit 3 (the register forms' bit, here part
+    // of the mode): ASR on (An)+ and abs.L shifts in zeros, LSR on (An),
+    // -(An) and (d8,An,Xn) keeps bit 15. The rules set V when bits 15 and
+    // 14 differ, keep bit 15 in ASR and shift a zero into it in LSR, as the
+    // register forms, on which the two agree, do.
     const char *asl_v = "V of ASL on a memory word: the emulator clears it";
-    const char *lsr_sign = "LSR of a memory word with bit 15 set: the emulator keeps bit 15";
+    const char *asr_zero = "ASR of a memory word with bit 15 set, opcode bit 3 set: the emulator shifts in 0";
+    const char *lsr_sign = "LSR of a memory word with bit 15 set, opcode bit 3 clear: the emulator keeps bit 15";
     const c68k_oracle::table t{
         "shift",
         shift_cases(),
         {
             {"asl_w_ind", 0, 0x02, false, nullptr, asl_v},
+            {"asl_w_postinc", 0, 0x02, false, nullptr, asl_v},
             {"asl_w_predec_a7", 0, 0x02, false, nullptr, asl_v},
             {"asl_w_index", 0, 0x02, false, nullptr, asl_v},
+            {"asl_w_absl", 0, 0x02, false, nullptr, asl_v},
+            {"asr_w_postinc", 0, 0x08, true, [](const input &in) { return word_sign(in, in.a[0]); }, asr_zero},
+            {"asr_w_absl", 0, 0x08, true, [](const input &in) { return word_sign(in, in.base + 100); }, asr_zero},
             {"lsr_w_ind", 0, 0x08, true, [](const input &in) { return word_sign(in, in.a[0]); }, lsr_sign},
             {"lsr_w_predec_a7", 0, 0x08, true, [](const input &in) { return word_sign(in, in.a[7] - 2); },
              lsr_sign},

@@ -13,6 +13,7 @@
     .text
     .globl  _start
     .globl  case_return
+    .globl  scratch
 _start:
     bra.w   start
     .long   0x4f52434c                  | marker

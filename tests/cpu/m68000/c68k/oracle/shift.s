@@ -31,6 +31,12 @@
     CASE \op\()_w_index
     \op\().w (2,%a0,%d1.w*4)
     END_CASE
+    CASE \op\()_w_postinc
+    \op\().w (%a0)+
+    END_CASE
+    CASE \op\()_w_absl
+    \op\().w (scratch+100).l
+    END_CASE
     .endr
 
 | A shift by itself: the count is the register's old value.
@@ -65,6 +71,9 @@
     CASE btst_dreg_pcdisp
     btst    %d1,(bit_pc_byte,%pc)
     END_CASE
+    CASE btst_dreg_pcindex
+    btst    %d1,(bit_pc_byte,%pc,%d4.w)
+    END_CASE
     CASE btst_dreg_imm
     btst    %d1,#0x80
     END_CASE
@@ -89,6 +98,12 @@ bit_pc_byte:
     CASE \op\()_disp_fixed
     \op     (3,%a0){#7:#0}
     END_CASE
+    CASE \op\()_index
+    \op     (4,%a0,%d4.w*2){%d1:%d2}
+    END_CASE
+    CASE \op\()_absl
+    \op     (scratch+128).l{%d1:%d2}
+    END_CASE
     .endr
     .irp op,bfextu,bfexts,bfffo
     CASE \op\()_dreg
@@ -102,6 +117,12 @@ bit_pc_byte:
     END_CASE
     CASE \op\()_disp_fixed
     \op     (3,%a0){#7:#0},%d3
+    END_CASE
+    CASE \op\()_index
+    \op     (4,%a0,%d4.w*2){%d1:%d2},%d3
+    END_CASE
+    CASE \op\()_absl
+    \op     (scratch+128).l{%d1:%d2},%d3
     END_CASE
     CASE \op\()_pcdisp
     \op     (bf_pc_data,%pc){%d1:%d2},%d3
@@ -118,6 +139,12 @@ bit_pc_byte:
     END_CASE
     CASE bfins_disp_fixed
     bfins   %d3,(3,%a0){#7:#0}
+    END_CASE
+    CASE bfins_index
+    bfins   %d3,(4,%a0,%d4.w*2){%d1:%d2}
+    END_CASE
+    CASE bfins_absl
+    bfins   %d3,(scratch+128).l{%d1:%d2}
     END_CASE
     CASE bfins_self
     bfins   %d0,%d0{%d1:%d2}
