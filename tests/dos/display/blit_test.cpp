@@ -211,6 +211,26 @@ TEST_F(Blitters, UnchainedPlanesAndPageFlips)
             }
     }
     EXPECT_EQ(starts, (std::vector<int>{0, 19200, 38400, 0}));
+
+    // A half mode shows every second bitmap line, dirty or whole alike.
+    use_triplebuf = 0;
+    mode_half = 1;
+    std::fill(std::begin(dirty_grid), std::end(dirty_grid), 1);
+    for (auto &p : pc::vga().planes)
+        p.fill(sentinel);
+    blitscreen_dirty1_unchained_vga(b);
+    auto dirty_planes = pc::vga().planes;
+    for (auto &p : pc::vga().planes)
+        p.fill(sentinel);
+    blitscreen_dirty0_unchained_vga(b);
+    EXPECT_TRUE(dirty_planes == pc::vga().planes);
+    for (int y : {0, 1, 57, 117})
+        for (int x : {0, 5, 310}) {
+            int sx = x + 8;
+            EXPECT_EQ(pc::vga().planes[sx & 3][(1 + y) * 80 + sx / 4], b->line[2 * y][x]) << y;
+        }
+    EXPECT_EQ(pc::vga().planes[0][(1 + 118) * 80 + 2], sentinel);  // 236 lines make 118 rows
+    mode_half = 0;
     EXPECT_EQ(pc::dropped_writes(), 0);
 }
 
