@@ -204,10 +204,11 @@ TEST_F(Blitters, UnchainedPlanesAndPageFlips)
         EXPECT_EQ(sti[-1].port, 0x3D5);
         starts.push_back(pc::vga().crtc[0x0C] << 8 | pc::vga().crtc[0x0D]);
         unsigned long base = (unsigned long)(frame % 3) * 19200;
-        for (int y : {0, 100, 235})
-            for (int x : {0, 1, 2, 3, 17, 311}) {
+        for (int y = 0; y < 236; y++)
+            for (int x = 0; x < 312; x++) {
                 int sx = x + 8;
-                EXPECT_EQ(pc::vga().planes[sx & 3][base + (2 + y) * 80 + sx / 4], b->line[y][x]) << frame;
+                ASSERT_EQ(pc::vga().planes[sx & 3][base + (2 + y) * 80 + sx / 4], b->line[y][x])
+                    << frame << ": " << x << "," << y;
             }
     }
     EXPECT_EQ(starts, (std::vector<int>{0, 19200, 38400, 0}));
