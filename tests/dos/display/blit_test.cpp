@@ -213,6 +213,21 @@ TEST_F(Blitters, UnchainedPlanesAndPageFlips)
     }
     EXPECT_EQ(starts, (std::vector<int>{0, 19200, 38400, 0}));
 
+    // Dirty cells only: the rest of the page keeps what it held.
+    use_triplebuf = 0;
+    reset_unchained_page();
+    for (auto &c : dirty_grid)
+        c = rng() % 3 == 0;
+    for (auto &p : pc::vga().planes)
+        p.fill(sentinel);
+    blitscreen_dirty1_unchained_vga(b);
+    for (int y = 0; y < 236; y++)
+        for (int x = 0; x < 312; x++) {
+            int sx = x + 8;
+            std::uint8_t expect = dirty_grid[(y / 16) * 256 + x / 16] ? b->line[y][x] : sentinel;
+            ASSERT_EQ(pc::vga().planes[sx & 3][(2 + y) * 80 + sx / 4], expect) << x << "," << y;
+        }
+
     // A half mode shows every second bitmap line, dirty or whole alike.
     use_triplebuf = 0;
     mode_half = 1;
