@@ -315,8 +315,9 @@ static void blit_unchained(osd_bitmap *bitmap)
         outportw(0x3C4, std::uint16_t((0x100 << plane) | 0x02));
         if constexpr (Dirty)
             for_each_dirty_run([&](int line, int x0, int x1) {
-                if (line < lines)
-                    put_plane_line(bitmap, plane, line, x0, x1, base);
+                // With a half mode only every second bitmap line is shown.
+                if (!(line & mode_half))
+                    put_plane_line(bitmap, plane, line >> mode_half, x0, x1, base);
             });
         else
             for (int line = 0; line < lines; line++)

@@ -151,7 +151,8 @@ static int ati_setmode(int doubling, int, int)
     }
     control = (control & ~3u) | (interlace ? 2u : 0u);
     int hdisplay = 80, hsync = hdisplay + (actual_total - hdisplay) / 4;
-    int vdisplay = doubling ? 240 : 480, vsync_start = (interlace ? 480 : 240) / (interlace ? 2 : 1) + 4;
+    // Lines of one field (interlaced) or of the frame, and the sync just below them.
+    int vdisplay = doubling ? 240 : 480, vsync_start = (interlace ? 240 : vdisplay) + 4;
     log_printf("15.75KHz: Offset:%d ,Interlace:%d ,Dis. Double:%d\n", int(pitch), interlace, disable_double);
     log_printf("15.75KHz: H total %d, H display %d, H sync offset %d\n", actual_total, hdisplay, hsync);
     log_printf("15.75KHz: V total %d, V display %d, V sync offset %d\n", vtotal, vdisplay, vsync_start);

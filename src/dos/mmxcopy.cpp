@@ -20,6 +20,14 @@ static inline void store_block(unsigned long offset, const std::uint32_t *block,
     std::uint8_t *d = v.base + offset;
     const auto *s = reinterpret_cast<const std::uint8_t *>(block);
     std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        std::uint64_t q[4];
+        std::memcpy(q, s + i, 32);
+        std::memcpy(d + i, &q[0], 8);
+        std::memcpy(d + i + 8, &q[1], 8);
+        std::memcpy(d + i + 16, &q[2], 8);
+        std::memcpy(d + i + 24, &q[3], 8);
+    }
     for (; i + 8 <= bytes; i += 8) {
         std::uint64_t q;
         std::memcpy(&q, s + i, 8);

@@ -204,13 +204,49 @@ TEST_F(Blitters, UnchainedPlanesAndPageFlips)
         EXPECT_EQ(sti[-1].port, 0x3D5);
         starts.push_back(pc::vga().crtc[0x0C] << 8 | pc::vga().crtc[0x0D]);
         unsigned long base = (unsigned long)(frame % 3) * 19200;
-        for (int y : {0, 100, 235})
-            for (int x : {0, 1, 2, 3, 17, 311}) {
+        for (int y = 0; y < 236; y++)
+            for (int x = 0; x < 312; x++) {
                 int sx = x + 8;
-                EXPECT_EQ(pc::vga().planes[sx & 3][base + (2 + y) * 80 + sx / 4], b->line[y][x]) << frame;
+                ASSERT_EQ(pc::vga().planes[sx & 3][base + (2 + y) * 80 + sx / 4], b->line[y][x])
+                    << frame << ": " << x << "," << y;
             }
     }
     EXPECT_EQ(starts, (std::vector<int>{0, 19200, 38400, 0}));
+
+    // Dirty cells only: the rest of the page keeps what it held.
+    use_triplebuf = 0;
+    reset_unchained_page();
+    for (auto &c : dirty_grid)
+        c = rng() % 3 == 0;
+    for (auto &p : pc::vga().planes)
+        p.fill(sentinel);
+    blitscreen_dirty1_unchained_vga(b);
+    for (int y = 0; y < 236; y++)
+        for (int x = 0; x < 312; x++) {
+            int sx = x + 8;
+            std::uint8_t expect = dirty_grid[(y / 16) * 256 + x / 16] ? b->line[y][x] : sentinel;
+            ASSERT_EQ(pc::vga().planes[sx & 3][(2 + y) * 80 + sx / 4], expect) << x << "," << y;
+        }
+
+    // A half mode shows every second bitmap line, dirty or whole alike.
+    use_triplebuf = 0;
+    mode_half = 1;
+    std::fill(std::begin(dirty_grid), std::end(dirty_grid), 1);
+    for (auto &p : pc::vga().planes)
+        p.fill(sentinel);
+    blitscreen_dirty1_unchained_vga(b);
+    auto dirty_planes = pc::vga().planes;
+    for (auto &p : pc::vga().planes)
+        p.fill(sentinel);
+    blitscreen_dirty0_unchained_vga(b);
+    EXPECT_TRUE(dirty_planes == pc::vga().planes);
+    for (int y : {0, 1, 57, 117})
+        for (int x : {0, 5, 310}) {
+            int sx = x + 8;
+            EXPECT_EQ(pc::vga().planes[sx & 3][(1 + y) * 80 + sx / 4], b->line[2 * y][x]) << y;
+        }
+    EXPECT_EQ(pc::vga().planes[0][(1 + 118) * 80 + 2], sentinel);  // 236 lines make 118 rows
+    mode_half = 0;
     EXPECT_EQ(pc::dropped_writes(), 0);
 }
 

@@ -137,6 +137,7 @@ TEST_F(DisplayModes, CentringMovesAndClampsBlankAndRetrace)
         {524, 479, 490, 33, 523, 524, 481, 524},    // ends clamped to the total
         {300, 239, 250, 10, 260, 262, 241, 264},    // bit 8 only
         {265, 200, 250, 10, 260, 262, 202, 264},
+        {600, 520, 540, 0, 540, 542, 522, 544},     // bit 9 of the blank start in the maximum scan line
     };
     for (auto &r : vrows) {
         auto l = list_with(0xE3, 95, 79, 84, r.vt, r.vde, r.vrs);

@@ -1,6 +1,7 @@
 #include "display_fixture.h"
 #include "dos/blit.h"
 #include "dos/blitkern.h"
+#include "pc/vesa.h"
 #include "driver.h"
 #include "xobu.h"
 
@@ -287,6 +288,48 @@ TEST_F(Video, CreatingAndClosingTheDisplay)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Average FPS: 10.000000\n");
     EXPECT_EQ(screen, nullptr);
     EXPECT_EQ(display_created, 0);
+}
+
+TEST_F(Video, DebuggerSwitchClearsEveryPageOnTheWayBack)
+{
+    machine_driver drv{};
+    machine_record machine{};
+    machine.drv = &drv;
+    machine.debug_bitmap = osd_alloc_bitmap(200, 100, 16);
+    machine_record *old = Machine;
+    Machine = &machine;
+    video_depth = 16;
+    use_scanlines = 0;
+    set_color_depth(16);
+    gfx_width = 640;
+    gfx_height = 480;
+    ASSERT_EQ(set_gfx_mode(GFX_VESA3, 640, 480, 3 * 1024, 0), 0);
+    use_triplebuf = 1;
+    triplebuf_page_width = 1024;
+    triplebuf_page_x = 0;
+    osd_set_visible_area(0, 255, 0, 223);
+    std::vector<std::uint32_t> pens(4);
+    std::vector<std::uint8_t> palette(4 * 3, 0);
+    ASSERT_EQ(osd_allocate_colors(4, palette.data(), pens.data(), 0, nullptr, nullptr), 0);
+    EXPECT_EQ(xmultiply, 2);
+    osd_debugger_focus(1);
+    EXPECT_EQ(xmultiply, 1);
+    EXPECT_EQ(ymultiply, 1);
+    EXPECT_EQ(gfx_display_columns, 200);
+    EXPECT_EQ(dirtypalette, 1);
+    std::fill(pc::vesa().frame.begin(), pc::vesa().frame.end(), 0x77);
+    pc::dpmi_record(true);
+    osd_debugger_focus(0);
+    EXPECT_EQ(xmultiply, 2);
+    EXPECT_EQ(pc::dpmi_calls().size(), 3u);  // three pages shown in turn
+    for (int page = 0; page < 3; page++) {
+        unsigned long at = (unsigned long)gfx_yoffset * pc::vesa().line_length + (unsigned long)(page * 1024 + gfx_xoffset) * 2;
+        EXPECT_EQ(pc::vesa().frame[at], std::uint8_t(ui_pens[0])) << page;  // the UI's black
+    }
+    osd_free_bitmap(machine.debug_bitmap);
+    use_triplebuf = 0;
+    triplebuf_page_x = 0;
+    Machine = old;
 }
 
 }  // namespace

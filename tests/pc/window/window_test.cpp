@@ -72,7 +72,7 @@ ppm read_ppm(const std::string &path)
 // Captures the program's window as a PPM (checking the PNG made from it).
 ppm capture(const std::string &name)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the X driver draws asynchronously
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the X driver draws asynchronously
     std::string ids = run(std::string("xdotool search --name '^") + pc::window_title + "$'");
     std::istringstream list(ids);
     std::string id;
@@ -91,6 +91,30 @@ ppm capture(const std::string &name)
             return image;
     }
     return {};
+}
+
+bool shows_bars(const ppm &image)
+{
+    if (image.w <= 0)
+        return false;
+    for (int b = 0; b < 8; b++)
+        for (int y : {image.h / 4, image.h / 2, 3 * image.h / 4})
+            if (image.at((2 * b + 1) * image.w / 16, y) != bars[b])
+                return false;
+    return true;
+}
+
+// The window as captured once it shows the bars (the X driver draws from a
+// thread of its own, later on a loaded machine), or the last try.
+ppm capture_bars(const std::string &name)
+{
+    ppm image;
+    for (int attempt = 0; attempt < 10; attempt++) {
+        image = capture(name);
+        if (shows_bars(image))
+            break;
+    }
+    return image;
 }
 
 void expect_bars(const ppm &image, const char *what)
@@ -143,7 +167,7 @@ TEST_F(PcWindow, VgaModeShowsItsBars)
         for (int x = 0; x < 320; x++)
             _farnspokeb(bmp_write_line(screen, y) + x, std::uint8_t(x / 40));
     pc::display_present();
-    expect_bars(capture("vga"), "VGA 320x200");
+    expect_bars(capture_bars("vga"), "VGA 320x200");
 }
 
 TEST_F(PcWindow, Vesa16BitModeShowsItsBars)
@@ -157,7 +181,7 @@ TEST_F(PcWindow, Vesa16BitModeShowsItsBars)
             _farnspokew(bmp_write_line(screen, y) + x * 2, std::uint16_t(makecol(c >> 16, (c >> 8) & 0xFF, c & 0xFF)));
         }
     pc::display_present();
-    ppm image = capture("vesa16");
+    ppm image = capture_bars("vesa16");
     EXPECT_EQ(image.w, 640);
     EXPECT_EQ(image.h, 480);
     expect_bars(image, "VESA 640x480x16");
@@ -208,7 +232,7 @@ TEST_F(PcWindow, UpdateScreenShowsAFrameInEachVesaDepth)
         update_screen(frame);
         osd_free_bitmap(frame);
         pc::display_present();
-        expect_bars(capture("frame" + std::to_string(depth)), "update_screen");
+        expect_bars(capture_bars("frame" + std::to_string(depth)), "update_screen");
     }
     EXPECT_EQ(pc::dropped_writes(), 0);
 }
