@@ -3,11 +3,11 @@
 #include "chips/avgdvg.h"
 
 #include "chips/artwork_services.h"
-#include "chips/display_services.h"
 #include "chips/vector.h"
 #include "common.h"
 #include "dos/config.h"
 #include "dos/log.h"
+#include "dos/video.h"
 #include "romload.h"
 #include "timer.h"
 #include "xobu.h"

@@ -3,9 +3,11 @@
 // with its erase and dirty marks.
 #include "chips/vector.h"
 
-#include "chips/display_services.h"
+#include "dos/blit.h"
 #include "dos/config.h"
+#include "dos/dispmode.h"
 #include "dos/log.h"
+#include "dos/video.h"
 #include "drawgfx.h"
 #include "gfxdecode.h"
 #include "xobu.h"
@@ -36,7 +38,7 @@ int flicker;                 // 0..255
 int translucency;
 int antialias;
 float intensity_correction = 1.5f;
-float gamma_correction = 1.2f;
+float vector_gamma = 1.2f;
 int vector_shift = 16;
 
 int colours;                 // colour indexes in use
@@ -76,7 +78,7 @@ template <typename T> std::unique_ptr<T[]> allocate(std::size_t count)
 void build_gamma_tables()
 {
     for (int i = 0; i < 256; i++) {
-        const double v = 255.0 * std::pow(i / 255.0, 1.0 / gamma_correction);
+        const double v = 255.0 * std::pow(i / 255.0, 1.0 / vector_gamma);
         const int g = std::min(255, int(v));
         gamma_table[i] = static_cast<unsigned char>(g);
         gamma_table_reversed[255 - i] = static_cast<unsigned char>(g);
@@ -95,14 +97,14 @@ int pixel_colour(std::uint32_t pixel)
     return (it != last && it->first == pixel) ? it->second : 0;
 }
 
+static_assert(dirty_grid_columns * dirty_grid_rows <= int(sizeof dirty_grid), "the grid fits its table");
+
 void mark_cell(int x, int y)
 {
     const int column = x >> 4, row = y >> 4;
-    if (x < 0 || y < 0 || column >= DIRTY_GRID_ROW)
+    if (x < 0 || y < 0 || column >= dirty_grid_columns || row >= dirty_grid_rows)
         return;
-    const int cell = row * DIRTY_GRID_ROW + column;
-    if (cell < DIRTY_GRID_CELLS)
-        dirty_grid[cell] = 1;
+    dirty_grid[row * dirty_grid_columns + column] = 1;
 }
 
 void plot(int x, int y, int colour, int dirty)
@@ -502,11 +504,11 @@ float vector_get_intensity() { return intensity_correction; }
 
 void vector_set_gamma(float gamma)
 {
-    gamma_correction = gamma;
+    vector_gamma = gamma;
     build_gamma_tables();
 }
 
-float vector_get_gamma() { return gamma_correction; }
+float vector_get_gamma() { return vector_gamma; }
 
 void vector_clear_list()
 {

@@ -540,5 +540,7 @@ void osd_debugger_focus(int debugger)
 
 // ---- the frame update (provisional) ----------------------------------------
 
+int vector_updates = 0;
+
 void osd_update_frame(osd_bitmap *, osd_bitmap *, std::uint32_t) {}
 int osd_skip_this_frame() { return 0; }

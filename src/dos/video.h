@@ -45,6 +45,8 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
 void osd_close_display();
 void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_t led_status);
 int osd_skip_this_frame();
+// Vector-generator runs since the frame update last showed the count.
+extern int vector_updates;
 void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y);
 void osd_mark_dirty(int min_x, int min_y, int max_x, int max_y);
 void osd_save_snapshot(osd_bitmap *bitmap);

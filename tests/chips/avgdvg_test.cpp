@@ -1,10 +1,10 @@
 #include "chips/avgdvg.h"
 
 #include "chips/artwork_services.h"
-#include "chips/display_services.h"
 #include "chips/vector.h"
 #include "common.h"
 #include "dos/config.h"
+#include "dos/video.h"
 #include "fixtures/chip_kit.h"
 #include "romload.h"
 

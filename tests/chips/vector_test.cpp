@@ -1,8 +1,9 @@
 #include "chips/vector.h"
 
-#include "chips/display_services.h"
 #include "dos/bitmap.h"
+#include "dos/blit.h"
 #include "dos/config.h"
+#include "dos/dispmode.h"
 #include "drawgfx.h"
 #include "fixtures/chip_kit.h"
 #include "gfxdecode.h"
@@ -95,7 +96,7 @@ std::set<int> cells_of(const std::vector<Pixel> &pixels)
 std::set<int> marked_cells()
 {
     std::set<int> out;
-    for (int i = 0; i < DIRTY_GRID_CELLS; i++)
+    for (int i = 0; i < int(sizeof dirty_grid); i++)
         if (dirty_grid[i])
             out.insert(i);
     return out;
@@ -192,7 +193,7 @@ TEST_F(Vector, ColourComesFromTheIntensityThenTheMixWithWhatLiesUnder)
         SCOPED_TRACE(translucency);
         vector_vh_stop();
         options.translucency = translucency;
-        provisional_pen_rgb[DrawingMachine::HALF_RED][0] = 128;   // (128, 0, 0)
+        machine->set_colour(DrawingMachine::HALF_RED, 128, 0, 0);
         ASSERT_EQ(vector_vh_start(), 0);
         fillbitmap(bitmap.get(), 0, nullptr);
         frame({{50, 10, 0, 0}, {50, 90, DrawingMachine::HALF_RED, 255},
@@ -327,9 +328,14 @@ TEST_F(Vector, IdenticalFramesMarkOnlyTheFirstSegmentOfARun)
 TEST_F(Vector, DirtyMarksStayInsideTheGrid)
 {
     start(8, 1024);
-    frame({{1000, 600, 0, 0}, {1000, 700, DrawingMachine::RED, 255}, {0, 767, DrawingMachine::RED, 255}});
+    frame({{1000, 600, 0, 0}, {1000, 700, DrawingMachine::RED, 255}, {0, 767, DrawingMachine::RED, 255},
+           {10, 630, 0, 0}, {200, 630, DrawingMachine::RED, 255}});
     EXPECT_EQ(dirty_grid[(600 / 16) * 256 + 1000 / 16], 1);
     EXPECT_NE(colour_at(1000, 700), 0);                     // drawn, though past the grid
+    EXPECT_NE(colour_at(100, 630), 0);
+    // The grid's rows end at line 624: the table's bytes after them stay clear.
+    const auto past = std::begin(dirty_grid) + dirty_grid_rows * dirty_grid_columns;
+    EXPECT_EQ(std::count(past, std::end(dirty_grid), 1), 0);
 }
 
 TEST_F(Vector, IntensityFlickerAndTheSlider)
@@ -497,8 +503,8 @@ TEST_F(Vector, FullRefreshFillsWithTheInterfaceFontPen)
 
 TEST_F(Vector, StartAndSettingsRefuseWhatCannotWork)
 {
+    DrawingMachine m;   // before the capture: the display logs its choice of blitter
     chip_kit::LogLines log;
-    DrawingMachine m;
     m.drv.total_colors = 0;
     EXPECT_EQ(vector_vh_start(), 1);
     EXPECT_TRUE(log.contains("no colours"));
