@@ -531,23 +531,27 @@ TEST(C68kFlowReturn, RtmAndCallmStepOverTheirWords)
 }
 
 // A format-1 frame whose SR selects the master stack: the next frame is
-// popped there and its SR decides the stack that remains.
+// popped there and its SR decides the stack that remains. The throwaway
+// frame's SR (mask 0) does not let the pending level in; the final one
+// (mask 7) keeps it out.
 TEST(C68kFlowRte, ThrowawayFrameThenFormatZero)
 {
     start(4);
+    fill_vectors();
     code(0x1000, {0x4e73});
+    m68k_set_int_level(3);
     m68k_set_reg(C68K_REG_USP, 0x5000);
     m68k_cpu.dar[15] = 0x7ff8;   // the ISP
     poke16(0x7ff8, 0x3000);      // S and M
     poke32(0x7ffa, 0xdead0000);
     poke16(0x7ffe, 0x1064);
     m68k_set_reg(C68K_REG_MSP, 0x5ff8);
-    poke16(0x5ff8, 0x0011);      // user state, X and C
+    poke16(0x5ff8, 0x0711);      // user state, mask 7, X and C
     poke32(0x5ffa, 0x2000);
     poke16(0x5ffe, 0x0000);
     step();
     EXPECT_EQ(m68k_cpu.pc, 0x2000u);
-    EXPECT_EQ(m68k_get_sr(), 0x0011u);
+    EXPECT_EQ(m68k_get_sr(), 0x0711u);
     EXPECT_EQ(m68k_cpu.dar[15], 0x5000u);
     EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_ISP), 0x8000u);
     EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_MSP), 0x6000u);
