@@ -186,7 +186,6 @@ struct cas_case {
     std::uint32_t a0_after, d1_after, mem_after;
     std::uint32_t ccr_after;
     int cycles;
-    int memory_size = 4;   // of the operand, for reading the result back
 };
 
 TEST(C68kCas, CompareAndSwap)
