@@ -93,7 +93,7 @@ TEST(C68kList, OpcodesServedAsListed)
         {0x4afc, "m68k_insn_illegal", 4, 4, 4},
         {0xa000, "m68k_insn_line_a", 4, 4, 4},
         {0xafff, "m68k_insn_line_a", 4, 4, 4},
-        {0xf000, "m68k_insn_line_f", 4, 4, 4},
+        {0xf100, "m68k_insn_line_f", 4, 4, 4},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.op);
