@@ -244,7 +244,10 @@ template <ea DST> inline void nbcd()
 // source + adjustment; UNPK spreads the two digits of a byte into a word and
 // adds the adjustment.
 inline std::uint32_t packed(std::uint32_t t) { return ((t >> 4) & 0xf0) | (t & 0x0f); }
-inline std::uint32_t unpacked(std::uint32_t s, std::uint32_t a) { return ((((s << 4) & 0x0f00) | (s & 0x0f)) + a) & 0xffff; }
+inline std::uint32_t unpacked(std::uint32_t s, std::uint32_t a)
+{
+    return ((((s << 4) & 0x0f00) | (s & 0x0f)) + a) & 0xffff;
+}
 
 inline void pack_rr()
 {

@@ -245,7 +245,7 @@ void expect_frame(unsigned type, std::uint32_t sr, std::uint32_t pc, unsigned ve
 
 TEST(C68kMulDiv, ZeroDivide)
 {
-    // DIVU.W (A0)+,D0 on a word whose low 16 bits... are the whole divisor.
+    // DIVU.W (A0)+,D0 of a zero word: A0 stepped, the frame and the cost of each model.
     const int cost[] = {0, 182, 156, 86, 86};
     for (unsigned type : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(type);
