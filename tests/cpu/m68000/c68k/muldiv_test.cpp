@@ -577,9 +577,9 @@ bool long_overflow(bool is_signed, std::uint32_t hi, std::uint32_t lo, std::uint
     return un / us > (nn != ns ? 0x80000000u : 0x7fffffffu);
 }
 
-// PACK and UNPK have no cases: the emulator changes other registers and the
-// CCR on the register forms and faults on the memory forms; the unit tests
-// above hold their hand-computed results.
+// PACK and UNPK have no cases: the emulator's 68020 lacks them (it runs
+// PACK D1,D0,#adj as OR.W D0,D1 and then the adjustment word as an
+// instruction); the unit tests above hold their hand-computed results.
 TEST(C68kOracle, MulDiv)
 {
     const char *chk_flags = "CHK in bounds: the emulator clears N and C; the rules leave every flag as it was";

@@ -1,5 +1,5 @@
 | Cases of the multiplications, divisions, CHK in bounds and the decimal
-| operations (PACK and UNPK not among them: the emulator gets them wrong). The inputs keep every divisor non-zero, every CHK in bounds
+| operations (PACK and UNPK not among them: the emulator lacks them). The inputs keep every divisor non-zero, every CHK in bounds
 | and the one signed division whose quotient leaves 32 bits out.
     .include "oracle.inc"
 
