@@ -1,12 +1,24 @@
-// The on-screen user interface: the per-frame handler and the start-up
-// screens. Its drawing primitives and the message line are in ui_draw.h.
+// The on-screen user interface: the per-frame handler, the start-up
+// screens and the graphics viewer. Its drawing primitives and the message
+// line are in ui_draw.h, the setup menu in ui_menu.h, the sliders in
+// ui_sliders.h.
 #pragma once
 #include "dos/bitmap.h"
 #include "ui_draw.h"
 
-// 1 when the user quits, else 0; draws menus and messages onto the bitmap.
+// Once per frame, after the game's screen is drawn: 1 when the user quits
+// (UI Cancel with the setup menu closed), else 0.
 int handle_user_interface(osd_bitmap *bitmap);
+// Resets the per-frame state at each machine start: builds the setup
+// menu's list and the slider list, closes both, clears single step and the
+// orientation nesting, and starts the snapshot numbers again.
 void ui_init();
+// The states of the setup menu and of the on-screen display (see ui_menu.h;
+// the display's is 0 closed, -1 just opened, else slider + 1).
+int ui_setup_menu_state();
+int ui_onscreen_state();
 // Non-zero when the user leaves instead of confirming.
 int ui_show_disclaimer(osd_bitmap *bitmap);
 int ui_show_game_warnings(osd_bitmap *bitmap);
+// The graphics viewer; returns when the user leaves it.
+void ui_show_gfx(osd_bitmap *bitmap);
