@@ -6,3 +6,5 @@ std::string cheatfile = "CHEAT.DAT";
 
 void cheat_init() {}
 void cheat_exit() {}
+void cheat_update(osd_bitmap *) {}
+int cheat_menu(osd_bitmap *, int) { return 0; }

@@ -27,6 +27,7 @@ std::uint32_t led_status;
 int full_refresh_pending;
 int startup_message_printed;
 int frames_until_quit;
+void (*update_video_hook)();
 
 std::size_t spriteram_size, spriteram_2_size;
 unsigned char *buffered_spriteram, *buffered_spriteram_2;
@@ -74,6 +75,8 @@ void draw_screen()
 
 void update_video_and_audio()
 {
+    if (update_video_hook)
+        update_video_hook();
     osd_update_frame(shown_bitmap, Machine->debug_bitmap, led_status);
 }
 

@@ -1,21 +1,24 @@
-// The on-screen user interface: menus, messages and the start-up screens.
+// The on-screen user interface: the per-frame handler, the start-up
+// screens and the graphics viewer. Its drawing primitives and the message
+// line are in ui_draw.h, the setup menu in ui_menu.h, the sliders in
+// ui_sliders.h.
 #pragma once
 #include "dos/bitmap.h"
+#include "ui_draw.h"
 
-struct gfx_element;
-
-// 1 when the user quits, else 0; draws menus and messages onto the bitmap.
+// Once per frame, after the game's screen is drawn: 1 when the user quits
+// (UI Cancel with the setup menu closed), else 0.
 int handle_user_interface(osd_bitmap *bitmap);
+// Resets the per-frame state at each machine start: builds the setup
+// menu's list and the slider list, closes both, clears single step and the
+// orientation nesting, and starts the snapshot numbers again.
 void ui_init();
+// The states of the setup menu and of the on-screen display (see ui_menu.h;
+// the display's is 0 closed, -1 just opened, else slider + 1).
+int ui_setup_menu_state();
+int ui_onscreen_state();
 // Non-zero when the user leaves instead of confirming.
 int ui_show_disclaimer(osd_bitmap *bitmap);
 int ui_show_game_warnings(osd_bitmap *bitmap);
-// Shows the formatted text on the message line for 2 seconds' worth of frames.
-void ui_show_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-// The user-interface font, built in the user-interface orientation; or null.
-gfx_element *ui_build_font();
-// The area of the screen bitmap the user interface draws in (the game's
-// shown rectangle, bitmap coordinates, inclusive).
-void set_ui_visible_area(int min_x, int min_y, int max_x, int max_y);
-void switch_ui_orientation();
-void switch_true_orientation();
+// The graphics viewer; returns when the user leaves it.
+void ui_show_gfx(osd_bitmap *bitmap);

@@ -62,6 +62,9 @@ int frame_update();
 // When above 0, the run ends as if the user quit after that many frames
 // (set by test programs; the program never sets it).
 extern int frames_until_quit;
+// When set, called at the start of every update_video_and_audio (by test
+// programs, to move a script on at each frame and inside every wait).
+extern void (*update_video_hook)();
 void draw_screen();
 void update_video_and_audio();
 

@@ -149,3 +149,5 @@ int osd_is_joystick_pressed(unsigned joycode)
 void osd_analog_joystick_read(int, int *x, int *y) { *x = *y = 0; }
 void osd_trackball_read(int, int *dx, int *dy) { *dx = *dy = 0; }
 void osd_customize_input_defaults(ik *) {}
+// Provisional until the joystick calibration is built: no joystick asks.
+int osd_joystick_needs_calibration() { return 0; }

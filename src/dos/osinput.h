@@ -30,3 +30,5 @@ int osd_is_joystick_pressed(unsigned joycode);
 void osd_analog_joystick_read(int player, int *analog_x, int *analog_y);
 void osd_trackball_read(int player, int *deltax, int *deltay);
 void osd_customize_input_defaults(ik *defaults);
+// 1 when a joystick asks to be calibrated from the setup menu.
+int osd_joystick_needs_calibration();

@@ -2,7 +2,8 @@
 // real: archives by Info-ZIP zip, WAV samples by sox, and states, NVRAM,
 // input settings, recordings and "xobu.cfg" by the program's own writers on
 // the fuzz board. Usage: make_seeds <folder>; one folder per target is made
-// inside it (zip, romset, wav, state, nvram, inpconfig, playback, config).
+// inside it (zip, romset, wav, state, nvram, inpconfig, playback, config,
+// language).
 #include "cpuexec.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
@@ -156,6 +157,28 @@ void config_seeds()
     seed("config", "defaults.cfg", fuzz::read("xobu.cfg"));
 }
 
+// Language files of the grammar the UI-strings reader takes, with LF and
+// with CRLF line ends.
+void language_seeds()
+{
+    const std::string files[] = {
+        "; a language file\n[LangInfo]\nVersion=2\nLanguage=Deutsch\nAuthor=Someone\nFont=plain\n\n"
+        "[Strings]\nReturn to Main Menu\nZurueck zum Hauptmenue\nOn\nAn\nOff\nAus\n",
+        "[Strings]\nIF YOU ARE NOT LEGALLY ENTITLED TO PLAY \"%s\" ON THIS EMULATOR, PRESS ESC.\n"
+        "100%% \"%s\"\n\x11\n<\n\x1a\n>\n[Other]\nOn\nEin\n",
+        "[Strings]\nOn\n" + std::string(300, 'x') + "\nOff\n",
+    };
+    int n = 0;
+    for (const std::string &f : files) {
+        std::string crlf;
+        for (char c : f)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        seed("language", "lf" + std::to_string(n) + ".lng", f);
+        seed("language", "crlf" + std::to_string(n) + ".lng", crlf);
+        n++;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -172,6 +195,7 @@ int main(int argc, char **argv)
     wav_seeds();
     board_seeds();
     config_seeds();
+    language_seeds();
     fs::remove_all(out / "work");
     return failures ? 1 : 0;
 }

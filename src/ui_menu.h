@@ -1,0 +1,53 @@
+// The setup menu's frame: the main list of pages, the menu state and the
+// dispatch to the page that is open. It runs one frame at a time.
+//
+// Menu state: 0 closed, -1 just opened, else selection + 1, the selection
+// holding the main-list index in bits 0-11 and the open page's own state
+// (its selection + 1; 0 = the main list) from bit 12.
+#pragma once
+#include "dos/bitmap.h"
+
+// A page: takes its state (selection + 1, 1 on entry) and returns the new
+// one, 0 to go back to the main list, -1 to close the whole menu.
+using setup_page_proc = int (*)(osd_bitmap *bitmap, int selection);
+
+// Page ids of the main list.
+enum : int {
+    SETUP_PAGE_DIP_SWITCHES = 0,
+    SETUP_PAGE_INPUT_GENERAL = 1,
+    SETUP_PAGE_INPUT_GAME = 2,
+    SETUP_PAGE_ANALOG = 3,
+    SETUP_PAGE_CALIBRATE = 4,
+    SETUP_PAGE_BOOKKEEPING = 5,
+    SETUP_PAGE_GAME_INFO = 6,
+    SETUP_PAGE_HISTORY = 7,
+    SETUP_PAGE_CHEAT = 8,
+    SETUP_PAGE_RESET = 9,
+    SETUP_PAGE_RETURN = 11,
+    SETUP_PAGE_IDS = 12
+};
+
+// The page of each id (null for reset and return, which the main list
+// serves itself); tests may put their own pages in.
+extern setup_page_proc setup_page_table[SETUP_PAGE_IDS];
+
+// Builds the main list for the running machine and forgets the remembered
+// selection.
+void setup_menu_init();
+// The main list: count, texts and page ids.
+int setup_menu_count();
+const char *setup_menu_text(int index);
+int setup_menu_page(int index);
+
+// One frame of the open menu; returns the new state (0: closed).
+int setup_menu(osd_bitmap *bitmap, int selected);
+
+// The pages.
+int setup_default_keys(osd_bitmap *bitmap, int selection);
+int setup_game_keys(osd_bitmap *bitmap, int selection);
+int setup_dip_switches(osd_bitmap *bitmap, int selection);
+int setup_analog(osd_bitmap *bitmap, int selection);
+int calibrate_joysticks(osd_bitmap *bitmap, int selection);
+int setup_bookkeeping(osd_bitmap *bitmap, int selection);
+int ui_game_info(osd_bitmap *bitmap, int selection);
+int ui_game_history(osd_bitmap *bitmap, int selection);
