@@ -1,5 +1,6 @@
 // The per-frame user interface in scripted runs: keys go in at the
 // platform's key state, so code -> input_ui_pressed -> UI is the real path.
+#include "common.h"
 #include "cpuintrf.h"
 #include "dos/config.h"
 #include "dos/sound.h"
@@ -51,6 +52,28 @@ TEST_F(UiFrameTest, CancelQuitsOnlyWithTheMenuClosed)
     EXPECT_EQ(run_frames(3), 3);
     EXPECT_EQ(ui_setup_menu_state(), 0);
     EXPECT_EQ(run_frames(5), 2);
+
+    // While paused the menu still works and UI Cancel quits from the pause.
+    calls = {};
+    script.clear();
+    script.hold({KEYCODE_P}).idle(2).hold({KEYCODE_ESC});
+    start();
+    EXPECT_EQ(run_frames(5), 1);
+    EXPECT_EQ(calls.pause, (std::vector<int>{1}));
+}
+
+TEST_F(UiFrameTest, InitResetsTheState)
+{
+    snapshot_no = 7;
+    script.hold({KEYCODE_TAB});
+    start();
+    frame();
+    ASSERT_EQ(ui_setup_menu_state(), 1);
+    switch_ui_orientation();   // a nesting left behind
+    ui_init();
+    EXPECT_EQ(snapshot_no, 0);
+    EXPECT_EQ(ui_setup_menu_state(), 0);
+    EXPECT_EQ(ui_orientation_nesting(), 0);
 }
 
 TEST_F(UiFrameTest, DisplayAndMenuCloseEachOther)
@@ -350,7 +373,10 @@ TEST_F(UiSliderTest, Sliders)
         {"channel by 1 with Control", none, onscreen_channel_volume, 0, 1, {KEYCODE_LCONTROL}, "FM Volume  51%",
          51, levels(51, 80)},
         {"Shift: all channels", none, onscreen_channel_volume, 0, -1, {KEYCODE_RSHIFT},
-         "ALL CHANNELS Volume  45%", 45, levels(45, 45)},
+         "ALL CHANNELS Volume  45%", 45, [] {
+             for (int ch = 0; ch < MIXER_MAX_CHANNELS; ch++)
+                 EXPECT_EQ(mixer_get_mixing_level(ch), 45) << "channel " << ch;
+         }},
         {"Alt: relative", none, onscreen_channel_volume, 0, 1, {KEYCODE_LALT}, "ALL CHANNELS Relative  55%", 55,
          levels(55, 88)},
         {"relative past 100 changes none", set_levels(50, 95), onscreen_channel_volume, 0, 1, {KEYCODE_RALT},

@@ -18,6 +18,7 @@
 #pragma once
 #include "fixtures/scripted_keys.h"
 #include "input.h"
+#include "inptport.h"
 #include "dos/config.h"
 #include "pc/clock.h"
 #include "ui_kit.h"
@@ -117,6 +118,7 @@ protected:
         video_updates = 0;
         driver.video_update = [](osd_bitmap *, int) { video_updates++; };
         ASSERT_EQ(code_init(), 0);
+        forget_held_inputs();
         clock_use_virtual(true, 0, 0);
         active_script = &script;
         update_video_hook = [] { active_script->advance(); };
@@ -128,12 +130,24 @@ protected:
         update_video_hook = nullptr;
         active_script = nullptr;
         script.clear();
+        forget_held_inputs();
         clock_use_virtual(false);
         code_close();
         shown_bitmap = nullptr;
         full_refresh_pending = 0;
         options = saved_options;
         UiMachine::TearDown();
+    }
+
+    // With every key up, polls each user-interface input once, so that no
+    // press edge remembered from an earlier test is swallowed.
+    static void forget_held_inputs()
+    {
+        ScriptedInput{}.release_all();
+        for (int type = int(IPT_UI_CONFIGURE); type <= int(IPT_UI_LOAD_STATE); type++) {
+            input_ui_pressed(type);
+            input_ui_pressed_repeat(type, 8);
+        }
     }
 
     // ui_init for the machine as set up, then the script from its step 0.
