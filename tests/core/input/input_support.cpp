@@ -12,21 +12,6 @@
 #include <string>
 #include <gtest/gtest.h>
 
-unsigned platform_key(input_code standard)
-{
-    for (const KeyboardInfo *row = osd_get_key_list(); row->name; row++)
-        if (row->standardcode == standard)
-            return row->code;
-    ADD_FAILURE() << "no key row for code " << standard;
-    return 0;
-}
-
-ScriptedInput::ScriptedInput() { release_all(); }
-ScriptedInput::~ScriptedInput() { release_all(); }
-void ScriptedInput::press(input_code standard) { key[platform_key(standard)] = 1; }
-void ScriptedInput::release(input_code standard) { key[platform_key(standard)] = 0; }
-void ScriptedInput::release_all() { std::memset(const_cast<char *>(key), 0, KEY_MAX); }
-
 InputMachine::InputMachine(const input_port_template *ports, float fps, int vblank_us)
     : drv(fixture_machine), saved(*Machine)
 {

@@ -1,25 +1,13 @@
-// Helpers of the input tests: scripted keys and joystick buttons, a machine
+// Helpers of the input tests: scripted keys (fixtures/scripted_keys.h), a machine
 // with given input ports, and a memory file for the recording stream.
 #pragma once
 #include "dos/fileio.h"
+#include "fixtures/scripted_keys.h"
 #include "inptport.h"
 #include "xobu.h"
 
 #include <cstdint>
 #include <vector>
-
-// Platform key codes of the provisional key list (the library's scan codes).
-unsigned platform_key(input_code standard);
-
-// Holds keys and joystick inputs down while alive; everything is released
-// at the end.
-struct ScriptedInput {
-    ScriptedInput();
-    ~ScriptedInput();
-    void press(input_code standard);     // a standard keyboard or joystick code
-    void release(input_code standard);
-    void release_all();
-};
 
 // A machine on the fixture board with the code table and the ports of a
 // template list built; torn down at the end.
