@@ -1,6 +1,7 @@
 #include "chips/vector.h"
 
 #include "chips/display_services.h"
+#include "dos/video.h"
 #include "dos/bitmap.h"
 #include "dos/config.h"
 #include "drawgfx.h"
@@ -193,6 +194,7 @@ TEST_F(Vector, ColourComesFromTheIntensityThenTheMixWithWhatLiesUnder)
         vector_vh_stop();
         options.translucency = translucency;
         provisional_pen_rgb[DrawingMachine::HALF_RED][0] = 128;   // (128, 0, 0)
+        current_palette[3 * DrawingMachine::HALF_RED] = 128;
         ASSERT_EQ(vector_vh_start(), 0);
         fillbitmap(bitmap.get(), 0, nullptr);
         frame({{50, 10, 0, 0}, {50, 90, DrawingMachine::HALF_RED, 255},
