@@ -229,13 +229,14 @@ void backdrop_remap(artwork_info *a)
     rebuild_brightness(a);
 }
 
+// The brightness table serves the 8-bit vector draw too, so it is rebuilt
+// at both depths.
 void overlay_remap(artwork_info *a)
 {
-    if (screen_depth() == 8) {
+    if (screen_depth() == 8)
         plain_remap(a);
-        return;
-    }
-    overlay_remap_16(a);
+    else
+        overlay_remap_16(a);
     rebuild_brightness(a);
 }
 
