@@ -105,6 +105,19 @@ TEST_F(Loading, RefusalsAndNames)
         EXPECT_EQ(artwork_bitmap, nullptr);
     }
 
+    // 15- and 32-bit screens take no artwork.
+    for (int depth : {15, 32}) {
+        use_depth(16);
+        machine.color_depth = depth;
+        LogCapture log(dir);
+        backdrop_load("plain", 2, 16);
+        overlay_create(nullptr, 2, 16);
+        EXPECT_EQ(artwork_backdrop, nullptr);
+        EXPECT_EQ(artwork_overlay, nullptr);
+        EXPECT_NE(log.text().find("Artwork needs an 8- or 16-bit screen, not " + std::to_string(depth) + " bits\n"),
+                  std::string::npos);
+    }
+
     // The option off: nothing is even looked for.
     options.use_artwork = 0;
     LogCapture log(dir);
