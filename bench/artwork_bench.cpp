@@ -104,6 +104,20 @@ void BM_Overlay16(benchmark::State &state)
 }
 BENCHMARK(BM_Overlay16)->Unit(benchmark::kMicrosecond);
 
+// The 16-bit overlay's remap, run after every change of pens.
+void BM_OverlayRemap16(benchmark::State &state)
+{
+    bench_machine m(16);
+    static const artwork_element shapes[] = {
+        {0, 383, 0, 60, 255, 64, 0, 120},   {0, 383, 50, 150, 0, 200, 255, 80},
+        {192, 90, 112, ARTWORK_CIRCLE, 255, 255, 0, 0xFFFF}, {-1, 0, 0, 0, 0, 0, 0, 0},
+    };
+    overlay_create(shapes, 3, 32768);
+    for (auto _ : state)
+        artwork_remap();
+}
+BENCHMARK(BM_OverlayRemap16)->Unit(benchmark::kMicrosecond);
+
 void BM_Backdrop8(benchmark::State &state)
 {
     bench_machine m(8);

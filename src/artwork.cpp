@@ -200,26 +200,40 @@ void rgb_to_hsv(double r, double g, double b, double &h, double &s, double &v)
         h += 360;
 }
 
+// Overlays are mostly runs of one colour and opacity, so each pixel that
+// repeats the one before reuses its conversion.
 void overlay_remap_16(artwork_info *a)
 {
     const std::vector<std::uint32_t> pens = colour_pens(a);
     const std::uint32_t last = std::uint32_t(pens.size() - 1);
     const int w = a->orig_artwork->width;
+    std::uint32_t seen_pen = 0, seen_alpha = 0, entry0 = 0, entry1 = 0, art = 0, art1 = 0;
+    bool have = false;
     for (int y = 0; y < a->orig_artwork->height; y++)
         for (int x = 0; x < w; x++) {
-            unsigned char r, g, b;
-            osd_get_pen(int(pens[std::min(get(a->orig_artwork, x, y), last)]), &r, &g, &b);
-            const int alpha = int(std::min<std::uint32_t>(get(a->alpha, x, y), 255));
-            const int value = std::max({r, g, b});
+            const std::uint32_t pen = pens[std::min(get(a->orig_artwork, x, y), last)];
+            const std::uint32_t alpha = std::min<std::uint32_t>(get(a->alpha, x, y), 255);
+            if (!have || pen != seen_pen || alpha != seen_alpha) {
+                unsigned char r, g, b;
+                osd_get_pen(int(pen), &r, &g, &b);
+                const int value = std::max({r, g, b});
+                entry0 = std::uint32_t(value * int(alpha) / 255) << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
+                entry1 = std::uint32_t(value);
+                double h, s, v, rr, gg, bb;
+                rgb_to_hsv(r / 255.0, g / 255.0, b / 255.0, h, s, v);
+                hsv_to_rgb(h, s, int(alpha) * value / 255 / 255.0, rr, gg, bb);
+                art = pens[std::min<std::uint32_t>(std::uint32_t(index15(int(rr * 255), int(gg * 255), int(bb * 255))), last)];
+                hsv_to_rgb(h, s, 1.0, rr, gg, bb);
+                art1 = pens[std::min<std::uint32_t>(std::uint32_t(index15(int(rr * 255), int(gg * 255), int(bb * 255))), last)];
+                seen_pen = pen;
+                seen_alpha = alpha;
+                have = true;
+            }
             std::uint32_t *entry = a->pixel_table + 2 * (std::size_t(y) * w + x);
-            entry[0] = std::uint32_t(value * alpha / 255) << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
-            entry[1] = std::uint32_t(value);
-            double h, s, v, rr, gg, bb;
-            rgb_to_hsv(r / 255.0, g / 255.0, b / 255.0, h, s, v);
-            hsv_to_rgb(h, s, alpha * value / 255 / 255.0, rr, gg, bb);
-            put(a->artwork, x, y, pens[std::min<std::uint32_t>(std::uint32_t(index15(int(rr * 255), int(gg * 255), int(bb * 255))), last)]);
-            hsv_to_rgb(h, s, 1.0, rr, gg, bb);
-            put(a->artwork1, x, y, pens[std::min<std::uint32_t>(std::uint32_t(index15(int(rr * 255), int(gg * 255), int(bb * 255))), last)]);
+            entry[0] = entry0;
+            entry[1] = entry1;
+            put(a->artwork, x, y, art);
+            put(a->artwork1, x, y, art1);
         }
 }
 
@@ -827,9 +841,13 @@ void draw_overlay_16(osd_bitmap *dest, const osd_bitmap *src, const artwork_info
         }
         return;
     }
-    const std::vector<std::uint32_t> pens = colour_pens(a);
-    const std::uint32_t *pen = pens.data();
-    const std::size_t last = pens.size() - 1;
+    // The game pens of the artwork's colours, read in place (none past the
+    // game's colours).
+    const std::int64_t available = std::int64_t(Machine->drv->total_colors) - a->start_pen;
+    if (!Machine->pens || available <= 0)
+        return;
+    const std::uint32_t *pen = Machine->pens + a->start_pen;
+    const std::size_t last = std::size_t(std::min<std::int64_t>(available, a->num_pens_used) - 1);
     const int stride = a->artwork->width;
     for (int y = 0; y < h; y++) {
         const std::uint16_t *g = bitmap_line<std::uint16_t>(src, y);
