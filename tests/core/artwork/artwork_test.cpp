@@ -4,6 +4,7 @@
 #include "artwork_fixture.h"
 
 #include "dos/log.h"
+#include "palette.h"
 
 #include <cmath>
 #include <memory>
@@ -592,6 +593,37 @@ TEST_F(Frame, HueSectorsOfTheSixteenBitRemap)
         }
         artwork_kill();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A driver that modifies the palette: the artwork's colours become game
+// colours through the palette, and its pens follow.
+TEST_F(Frame, ModifiedPaletteTakesTheArtworksColours)
+{
+    drv.total_colors = 64;
+    drv.video_attributes = VIDEO_MODIFIES_PALETTE;
+    video_attributes = 0;
+    current_palette = nullptr;   // the display's own from here
+    ASSERT_EQ(palette_start(), 0);
+    ASSERT_EQ(palette_init(), 0);
+    ref::picture p = palette_picture(screen_w, screen_h, 3, [](int x, int) { return x % 3; });
+    picture("mod.png", p);
+    backdrop_load("mod", 40, 20);
+    ASSERT_NE(artwork_backdrop, nullptr);
+    for (int i = 0; i < 3; i++) {
+        unsigned char r, g, b;
+        osd_get_pen(int(Machine->pens[40 + i]), &r, &g, &b);
+        EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{p.palette[3 * i], p.palette[3 * i + 1], p.palette[3 * i + 2]}));
+    }
+    EXPECT_EQ(pixel(artwork_backdrop->artwork, 4, 0), Machine->pens[40 + 1]);
+    EXPECT_EQ(artwork_backdrop->brightness[Machine->pens[40 + 2]],
+              brightness_of(p.palette[6], p.palette[7], p.palette[8]));
+    artwork_kill();
+    palette_stop();
+    osd_close_display();
 }
 
 } // namespace
