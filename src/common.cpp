@@ -129,8 +129,14 @@ void save_screen_snapshot(osd_bitmap *bitmap)
     while (osd_file_exists(name, file_type_screenshot))
         std::snprintf(name, sizeof name, "%.4s%04d", game, snapshot_no++);
     if (FakeFileHandle *f = osd_fopen(game, name, file_type_screenshot, 1)) {
-        write_snapshot_png(f, bitmap);
-        osd_fclose(f);
+        // A failed write leaves no file: the snapshot replaces its name only
+        // when the handle is closed.
+        if (write_snapshot_png(f, bitmap)) {
+            osd_fclose(f);
+        } else {
+            log_printf("Snapshot %s could not be written\n", name);
+            osd_fdiscard(f);
+        }
     }
 }
 
@@ -145,13 +151,11 @@ static void copy_scaled(osd_bitmap *to, const osd_bitmap *from, int x0, int y0, 
     }
 }
 
-void write_snapshot_png(FakeFileHandle *file, osd_bitmap *bitmap)
+int write_snapshot_png(FakeFileHandle *file, osd_bitmap *bitmap)
 {
     const int attributes = Machine->drv->video_attributes;
-    if (attributes & VIDEO_TYPE_VECTOR) {
-        png_write_bitmap(file, bitmap);
-        return;
-    }
+    if (attributes & VIDEO_TYPE_VECTOR)
+        return png_write_bitmap(file, bitmap);
     const rectangle &v = Machine->visible_area;
     int scale_x = attributes & VIDEO_PIXEL_ASPECT_RATIO_2_1 ? 2 : 1;
     int scale_y = attributes & VIDEO_PIXEL_ASPECT_RATIO_1_2 ? 2 : 1;
@@ -162,7 +166,7 @@ void write_snapshot_png(FakeFileHandle *file, osd_bitmap *bitmap)
     }
     osd_bitmap *copy = osd_alloc_bitmap(width, height, bitmap->depth);
     if (!copy)
-        return;
+        return 0;
     const rectangle &a = Machine->absolute_visible_area;
     switch (bitmap->depth) {
     case 8: copy_scaled<std::uint8_t>(copy, bitmap, a.min_x, a.min_y, scale_x, scale_y); break;
@@ -171,8 +175,9 @@ void write_snapshot_png(FakeFileHandle *file, osd_bitmap *bitmap)
     case 32: copy_scaled<std::uint32_t>(copy, bitmap, a.min_x, a.min_y, scale_x, scale_y); break;
     default: log_printf("Unknown color depth\n"); break;
     }
-    png_write_bitmap(file, copy);
+    const int written = png_write_bitmap(file, copy);
     osd_free_bitmap(copy);
+    return written;
 }
 
 // ---------------------------------------------------------------- samples

@@ -45,7 +45,8 @@ void bitmap_free(osd_bitmap *bitmap);
 // "<name cut to 4><4-digit number>.png" with the first free number.
 extern int snapshot_no;
 void save_screen_snapshot(osd_bitmap *bitmap);
-void write_snapshot_png(FakeFileHandle *file, osd_bitmap *bitmap);
+// The visible area of the bitmap (wide pixels doubled) as a PNG: 1 when written.
+int write_snapshot_png(FakeFileHandle *file, osd_bitmap *bitmap);
 
 // One sound sample: 8-bit samples are signed bytes, 16-bit samples signed
 // little-endian words.

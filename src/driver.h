@@ -63,6 +63,7 @@ enum : int {
     VIDEO_PIXEL_ASPECT_RATIO_1_2 = 0x0020,   // pixels twice as high as wide
     VIDEO_PIXEL_ASPECT_RATIO_2_1 = 0x0040,   // pixels twice as wide as high
     VIDEO_SUPPORTS_DIRTY = 0x0002,
+    VIDEO_MODIFIES_PALETTE = 0x0004,   // the artwork sets its colours as game colours
     VIDEO_BUFFERS_SPRITERAM = 0x0100,
     VIDEO_RGB_DIRECT = 0x0200
 };

@@ -7,7 +7,7 @@
 XOBU_PACKAGES="build-essential cmake pkg-config zlib1g-dev liballegro4-dev \
 xvfb xauth x11-apps netpbm xdotool \
 libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-zip unzip sox pngcheck binutils-m68k-linux-gnu qemu-user-static z80asm python3 \
+zip unzip sox pngcheck libpng-dev binutils-m68k-linux-gnu qemu-user-static z80asm python3 \
 clang libclang-rt-14-dev"
 
 xobu_missing=""

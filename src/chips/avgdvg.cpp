@@ -2,7 +2,7 @@
 // writers and the board palettes.
 #include "chips/avgdvg.h"
 
-#include "chips/artwork_services.h"
+#include "artwork.h"
 #include "chips/vector.h"
 #include "common.h"
 #include "dos/config.h"
@@ -442,11 +442,11 @@ constexpr int R = 4, G = 2, B = 1;
 bool backdrop(unsigned char *palette, const char *file, int first_pen)
 {
     const int total = int(Machine->drv->total_colors);
-    backdrop_load(file, unsigned(first_pen), unsigned(std::max(0, total - first_pen)));
-    const unsigned char *rgb;
-    int count, start;
-    if (!backdrop_colours(&rgb, &count, &start))
+    backdrop_load(file, first_pen, std::max(0, total - first_pen));
+    if (!artwork_backdrop)
         return false;
+    const unsigned char *rgb = artwork_backdrop->orig_palette;
+    const int count = artwork_backdrop->num_pens_used, start = artwork_backdrop->start_pen;
     for (int i = 0; i < count && start + i < total; i++)
         for (int c = 0; c < 3; c++)
             palette[3 * (start + i) + c] = rgb[3 * i + c];

@@ -301,7 +301,8 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
     case file_type_memcard:
         return try_stream(f, path_of("%s/%s", memcarddir, name), mode);
     case file_type_screenshot:
-        return try_stream(f, path_of("%s/%s.png", screenshotdir, name), "wb");
+        // Written beside its name and renamed at close, as states are.
+        return try_state_for_writing(f, path_of("%s/%s.png", screenshotdir, name));
     case file_type_cheat:
         return try_stream(f, name, write ? "a" : "r");
     case file_type_language: {

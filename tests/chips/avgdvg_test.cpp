@@ -1,22 +1,46 @@
 #include "chips/avgdvg.h"
 
-#include "chips/artwork_services.h"
+#include "artwork.h"
+#include "dos/video.h"
 #include "chips/vector.h"
 #include "common.h"
 #include "dos/config.h"
-#include "dos/video.h"
+#include "dos/fileio.h"
 #include "fixtures/chip_kit.h"
+#include "fixtures/fixture_files.h"
 #include "romload.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <zlib.h>
 #include <memory>
 #include <vector>
 
 using chip_kit::DrawingMachine;
 
 namespace {
+
+// A PNG of one row: an 8-bit palette picture using each colour once.
+std::string palette_png(const std::vector<unsigned char> &rgb)
+{
+    auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [&](const std::string &type, const std::string &data) {
+        uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef *>(type.data()), 4),
+                          reinterpret_cast<const Bytef *>(data.data()), uInt(data.size()));
+        return be32(std::uint32_t(data.size())) + type + data + be32(std::uint32_t(crc));
+    };
+    const std::uint32_t count = std::uint32_t(rgb.size() / 3);
+    std::string row(1, '\0');
+    for (std::uint32_t i = 0; i < count; i++)
+        row += char(i);
+    uLongf size = compressBound(uLong(row.size()));
+    std::string z(size, '\0');
+    compress(reinterpret_cast<Bytef *>(z.data()), &size, reinterpret_cast<const Bytef *>(row.data()), uLong(row.size()));
+    z.resize(size);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(count) + be32(1) + std::string("\x08\x03\0\0\0", 5)) +
+           chunk("PLTE", std::string(rgb.begin(), rgb.end())) + chunk("IDAT", z) + chunk("IEND", "");
+}
 
 // A point as the vector layer's list holds it.
 struct P {
@@ -353,7 +377,18 @@ TEST_F(Generator, Palettes)
     auto rgb = [&](int i) { return std::vector<int>{pal[3 * i], pal[3 * i + 1], pal[3 * i + 2]}; };
     using V = std::vector<int>;
     machine->drv.total_colors = 256;
-    provisional_backdrop(nullptr, nullptr, 0);
+    std::vector<std::uint32_t> pens(256);
+    for (int i = 0; i < 256; i++)
+        pens[i] = std::uint32_t(i);
+    Machine->pens = pens.data();
+    static const game_driver game = {"avgdvg_test.cpp", &root_driver, "avgtest", "", "", "", &machine->drv,
+                                     nullptr, nullptr, nullptr, 0};
+    Machine->gamedrv = &game;
+    TempDir art;
+    const std::string art_dir = art / "ARTWORK";
+    const char *saved_artwork = artworkdir;
+    artworkdir = art_dir.c_str();
+    options.use_artwork = 1;
 
     avg_init_palette_type1(pal.data(), nullptr, nullptr);
     EXPECT_EQ(rgb(5), (V{255, 0, 255}));
@@ -374,18 +409,22 @@ TEST_F(Generator, Palettes)
     EXPECT_EQ(rgb(8 + 128), (V{0, 254, 254}));
     EXPECT_EQ(colour_ram[1], 3);
     // With it: two short cyan ramps, the second with red 0x50, and the picture's colours from 32.
-    const unsigned char picture[] = {1, 2, 3, 200, 100, 50};
-    provisional_backdrop("astdelux.png", picture, 2);
+    const std::string picture = palette_png({1, 2, 3, 200, 100, 50});
+    write_file(art.path() / "ARTWORK" / "astdelux.png", picture);
     avg_init_palette_type6(pal.data(), nullptr, nullptr);
     EXPECT_EQ(rgb(8 + 15), (V{0, 254, 254}));
     EXPECT_EQ(rgb(24), (V{0x50, 1, 1}));
     EXPECT_EQ(rgb(33), (V{200, 100, 50}));
-    provisional_backdrop("bzone.png", picture, 2);
+    write_file(art.path() / "ARTWORK" / "bzone.png", picture);
     avg_init_palette_type3(pal.data(), nullptr, nullptr);
     EXPECT_EQ(rgb(8 + 15), (V{254, 0, 0}));
     EXPECT_EQ(rgb(24 + 7), (V{0, 254, 0}));
     EXPECT_EQ(rgb(48), (V{1, 2, 3}));
-    provisional_backdrop(nullptr, nullptr, 0);
+    EXPECT_EQ(rgb(49), (V{200, 100, 50}));
+    ASSERT_NE(artwork_backdrop, nullptr);
+    EXPECT_EQ(artwork_backdrop->start_pen, 48);
+    artwork_kill();
+    artworkdir = saved_artwork;
 
     chip_kit::LogLines log;
     avg_init_palette(7, pal.data(), nullptr, nullptr);

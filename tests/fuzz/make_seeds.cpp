@@ -1,9 +1,10 @@
 // Makes the seed inputs of the fuzz targets the way such files are made for
-// real: archives by Info-ZIP zip, WAV samples by sox, and states, NVRAM,
+// real: archives by Info-ZIP zip, WAV samples by sox, PNG pictures by
+// netpbm, and states, NVRAM,
 // input settings, recordings and "xobu.cfg" by the program's own writers on
 // the fuzz board. Usage: make_seeds <folder>; one folder per target is made
 // inside it (zip, romset, wav, state, nvram, inpconfig, playback, config,
-// language).
+// language, png).
 #include "cpuexec.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
@@ -179,6 +180,31 @@ void language_seeds()
     }
 }
 
+// Pictures by netpbm: a palette picture with a "Screen" text and a
+// transparent colour, grey, RGB, 1-bit, 16-bit and interlaced ones.
+void png_seeds()
+{
+    std::string colours = "P6\n12 9\n255\n", grey = "P5\n17 5\n255\n", rgb = "P6\n9 7\n255\n";
+    for (int i = 0; i < 12 * 9; i++)
+        colours += std::string{char(i % 4 * 60), char(i / 12 * 20), char(i % 3 * 100)};
+    for (int i = 0; i < 17 * 5; i++)
+        grey += char(i * 3);
+    for (int i = 0; i < 9 * 7; i++)
+        rgb += std::string{char(i * 4), char(255 - i * 3), char(i * i)};
+    fuzz::write("p/colours.ppm", colours);
+    fuzz::write("p/grey.pgm", grey);
+    fuzz::write("p/rgb.ppm", rgb);
+    fuzz::write("p/text", "Screen 0x10 0x20 0x40 0x30\nTitle fuzz seed\n");
+    shell("cd p && pnmtopng -text text -transparent =rgb:00/00/00 colours.ppm > ../palette.png 2>/dev/null");
+    shell("cd p && pnmtopng grey.pgm > ../grey.png 2>/dev/null");
+    shell("cd p && pnmtopng -force rgb.ppm > ../rgb.png 2>/dev/null");
+    shell("cd p && pgmtopbm grey.pgm 2>/dev/null | pnmtopng > ../bits.png 2>/dev/null");
+    shell("cd p && pnmdepth 65535 rgb.ppm 2>/dev/null | pnmtopng > ../deep.png 2>/dev/null");
+    shell("cd p && pnmtopng -interlace colours.ppm > ../interlaced.png 2>/dev/null");
+    for (const char *name : {"palette.png", "grey.png", "rgb.png", "bits.png", "deep.png", "interlaced.png"})
+        seed("png", name, fuzz::read(name));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -196,6 +222,7 @@ int main(int argc, char **argv)
     board_seeds();
     config_seeds();
     language_seeds();
+    png_seeds();
     fs::remove_all(out / "work");
     return failures ? 1 : 0;
 }
