@@ -36,5 +36,7 @@ void set_ui_visible_area(int min_x, int min_y, int max_x, int max_y)
     Machine->ui_width = max_x - min_x + 1;
     Machine->ui_height = max_y - min_y + 1;
 }
+// Provisional: draws nothing until the font drawing is built.
+void ui_text_at(osd_bitmap *, const char *, int, int) {}
 void switch_ui_orientation() {}
 void switch_true_orientation() {}

@@ -19,3 +19,6 @@ gfx_element *ui_build_font();
 void set_ui_visible_area(int min_x, int min_y, int max_x, int max_y);
 void switch_ui_orientation();
 void switch_true_orientation();
+// Draws one line of text at (x, y) of the user-interface area, without
+// wrapping or dirty marking.
+void ui_text_at(osd_bitmap *bitmap, const char *text, int x, int y);
