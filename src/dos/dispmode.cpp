@@ -1,5 +1,6 @@
 #include "dos/dispmode.h"
 
+#include "dos/frame.h"
 #include "dos/log.h"
 #include "dos/svga15k.h"
 #include "dos/ticker.h"
@@ -592,6 +593,7 @@ int set_display_mode(int, int, int depth, int, int orientation)
     }
 
     video_rate = video_fps;
+    display_mode_changed = 1;
     if (video_sync)
         return measure_video_rate();
     return 1;

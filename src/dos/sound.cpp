@@ -26,8 +26,10 @@ int sampleratedetect = 1;
 const audio_stream_hooks *audio_stream_fake = nullptr;
 void (*audio_stream_tap)(const std::int16_t *buffer, int count, int stereo) = nullptr;
 
-// The frame update's throttle flag; the display layer owns it, this default
-// stands in while it is not linked.
+// The frame update's throttle flag (dos/frame.h). Its plain global there
+// takes the place of this default whenever the frame code is linked, as in
+// the program; programs that link the sound layer without the display keep
+// this one and do not pull the whole display in for one flag.
 __attribute__((weak)) int throttle = 1;
 
 namespace {

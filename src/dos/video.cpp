@@ -1,12 +1,13 @@
 // The display: creation and closing, the geometry of the shown area, the
-// game's colours and pens, gamma, brightness and pause dimming. The frame
-// update is still provisional: it accepts every frame and draws nothing.
+// game's colours and pens, gamma, brightness and pause dimming, and panning
+// of a shown area larger than the screen.
 #include "dos/video.h"
 
 #include "common.h"
 #include "dos/blit.h"
 #include "dos/blitkern.h"
 #include "dos/dispmode.h"
+#include "dos/frame.h"
 #include "dos/log.h"
 #include "dos/svga15k.h"
 #include "dos/ticker.h"
@@ -64,9 +65,9 @@ std::uint32_t ui_pens[4];
 std::uint32_t debug_pens_out[16];
 int frames_displayed = 0;
 std::uint64_t start_time = 0, end_time = 0;
-int throttle = 1;
 
 static rectangle visible_area{};
+static int shown_columns = 0;                              // before the rounding to 4
 static int option_skipcolumns = 0, option_skiplines = 0;  // the options, before the area's origin
 static int ui_white_pen = -1;                              // sent to the DAC unadjusted
 static int direct_15bit = 0;
@@ -168,9 +169,24 @@ void set_visible_area_geometry(int min_x, int max_x, int min_y, int max_y, int d
                "gfx_display_lines %d gfx_display_columns %d\nxmultiply %d ymultiply %d\n",
                gfx_width, gfx_height, gfx_xoffset, gfx_yoffset, min_x, min_y, max_x, max_y, skiplines,
                skipcolumns, gfx_display_lines, gfx_display_columns, xmultiply, ymultiply);
-    set_ui_visible_area(skipcolumns, skiplines, skipcolumns + gfx_display_columns - 1,
-                        skiplines + gfx_display_lines - 1);
+    shown_columns = gfx_display_columns;
+    set_ui_visible_area(skipcolumns, skiplines, skipcolumns + shown_columns - 1, skiplines + gfx_display_lines - 1);
     gfx_display_columns = (gfx_display_columns + 3) & ~3;
+}
+
+void pan_display(int dx, int dy)
+{
+    const int min_x = show_debugger ? 0 : visible_area.min_x, min_y = show_debugger ? 0 : visible_area.min_y;
+    int c = std::clamp(skipcolumns + dx, min_x, std::max(min_x, max_skipcolumns));
+    int l = std::clamp(skiplines + dy, min_y, std::max(min_y, max_skiplines));
+    if (c == skipcolumns && l == skiplines)
+        return;
+    skipcolumns = c;
+    skiplines = l;
+    set_ui_visible_area(skipcolumns, skiplines, skipcolumns + shown_columns - 1, skiplines + gfx_display_lines - 1);
+    if (use_dirty == 1)
+        std::memset(dirty_grid, 1, sizeof dirty_grid);
+    schedule_full_refresh();
 }
 
 void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y)
@@ -199,7 +215,6 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
     video_orientation = orientation;
     pause_dim = 1.0f;
     brightness = 100;
-    throttle = 1;
     gamma_table_wanted = true;
     frameskip = std::clamp(frameskip, 0, 11);
     vector_game = attributes & VIDEO_TYPE_VECTOR;
@@ -234,6 +249,7 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
     }
     display_created = 1;
     frames_displayed = 0;
+    frame_update_reset();
     return 0;
 }
 
@@ -538,9 +554,3 @@ void osd_debugger_focus(int debugger)
     osd_free_bitmap(blank);
 }
 
-// ---- the frame update (provisional) ----------------------------------------
-
-int vector_updates = 0;
-
-void osd_update_frame(osd_bitmap *, osd_bitmap *, std::uint32_t) {}
-int osd_skip_this_frame() { return 0; }

@@ -82,6 +82,10 @@ int osd_get_brightness();
 void osd_pause(int paused);
 void osd_debugger_focus(int debugger);
 
+// Moves the shown part of a larger area by dx columns and dy lines within
+// its limits, tells the user interface the new area and redraws it all.
+void pan_display(int dx, int dy);
+
 // The geometry for a visible area (debug: the debugger's bitmap, unscaled).
 void set_visible_area_geometry(int min_x, int max_x, int min_y, int max_y, int debug);
 

@@ -20,6 +20,7 @@
 #include "input.h"
 #include "inptport.h"
 #include "dos/config.h"
+#include "dos/frame.h"
 #include "pc/clock.h"
 #include "ui_kit.h"
 #include "usrintrf.h"
@@ -108,6 +109,7 @@ protected:
     key_script script;
     static inline int video_updates = 0;
     options_record saved_options;
+    int saved_throttle = 1;
 
     void SetUp() override
     {
@@ -120,6 +122,9 @@ protected:
         ASSERT_EQ(code_init(), 0);
         forget_held_inputs();
         clock_use_virtual(true, 0, 0);
+        // The frame update's throttle would wait on a clock that stands still.
+        saved_throttle = throttle;
+        throttle = 0;
         active_script = &script;
         update_video_hook = [] { active_script->advance(); };
         shown_bitmap = bitmap();
@@ -132,6 +137,7 @@ protected:
         script.clear();
         forget_held_inputs();
         clock_use_virtual(false);
+        throttle = saved_throttle;
         code_close();
         shown_bitmap = nullptr;
         full_refresh_pending = 0;

@@ -160,7 +160,18 @@ TEST_F(InputCodes, NamesAndAddedCodes)
     EXPECT_STREQ(code_name(CODE_NOT), "not");
     EXPECT_STREQ(code_name(CODE_OR), "or");
     EXPECT_STREQ(code_name(CODE_DEFAULT), "n/a");
-    EXPECT_STRNE(code_name(JOYCODE_1_LEFT), "n/a");
+    EXPECT_STREQ(code_name(JOYCODE_1_LEFT), "n/a");   // no joystick listed
+    // A pad with one stick lists its directions under the standard codes.
+    num_joysticks = 1;
+    joy[0].num_sticks = 1;
+    joy[0].stick[0].num_axis = 2;
+    joy[0].stick[0].name = "Stick";
+    joy[0].stick[0].axis[0].name = "X";
+    joy[0].stick[0].axis[1].name = "Y";
+    joy[0].num_buttons = 0;
+    build_joystick_list();
+    EXPECT_STREQ(code_name(JOYCODE_1_LEFT), "J1 Stick X -");
+    EXPECT_STREQ(code_name(JOYCODE_1_DOWN), "J1 Stick Y +");
 
     // Every list row without a standard code gets one added code, once.
     int others = 0;
@@ -171,7 +182,12 @@ TEST_F(InputCodes, NamesAndAddedCodes)
     code_update_os_list();
     code_update_os_list();
     EXPECT_EQ(code_count(), __code_max + others);
-    EXPECT_STREQ(code_name(__code_max), osd_get_key_list()[102].name);
+    const KeyboardInfo *first_other = osd_get_key_list();
+    while (first_other->standardcode != CODE_OTHER)
+        first_other++;
+    EXPECT_STREQ(code_name(__code_max), first_other->name);
+    num_joysticks = 0;
+    build_joystick_list();
 }
 
 TEST_F(InputCodes, ReadAnyAndHexDigit)

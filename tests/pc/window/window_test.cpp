@@ -5,6 +5,7 @@
 #include "dos/blit.h"
 #include "dos/dispmode.h"
 #include "dos/msdos.h"
+#include "dos/osinput.h"
 #include "dos/video.h"
 #include "pc/clock.h"
 #include "pc/gfx.h"
@@ -235,6 +236,40 @@ TEST_F(PcWindow, UpdateScreenShowsAFrameInEachVesaDepth)
         expect_bars(capture_bars("frame" + std::to_string(depth)), "update_screen");
     }
     EXPECT_EQ(pc::dropped_writes(), 0);
+}
+
+// A key sent to the window by the X server reads as pressed through the
+// input layer, and its release as released.
+TEST_F(PcWindow, KeysSentToTheWindowReadAsPressed)
+{
+    ASSERT_EQ(set_gfx_mode(GFX_VGA, 320, 200, 0, 0), 0);
+    ASSERT_TRUE(pc::window_is_open());
+    msdos_init_input();
+    unsigned code_a = 0;
+    for (const KeyboardInfo *row = osd_get_key_list(); row->name; row++)
+        if (std::string(row->name) == "A")
+            code_a = row->code;
+    ASSERT_NE(code_a, 0u);
+    std::string id = run(std::string("xdotool search --name '^") + pc::window_title + "$' | head -n 1");
+    ASSERT_FALSE(id.empty());
+    id.erase(id.find_last_not_of("\n") + 1);
+    run("xdotool windowfocus --sync " + id + " >/dev/null 2>&1; echo");
+    auto wait_for = [&](int want) {
+        for (int i = 0; i < 100; i++) {
+            msdos_poll_input();
+            if (osd_is_key_pressed(code_a) == want)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    EXPECT_TRUE(wait_for(0));
+    run("xdotool keydown --window " + id + " a; echo");
+    EXPECT_TRUE(wait_for(1)) << "the key-down was not seen";
+    run("xdotool keyup --window " + id + " a; echo");
+    EXPECT_TRUE(wait_for(0)) << "the key-up was not seen";
+    msdos_shutdown_input();
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }
 
 }  // namespace
