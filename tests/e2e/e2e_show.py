@@ -40,15 +40,20 @@ class Show:
     """One run of fixshow in a new empty directory (HOME too), in the
     background, for `frames` frames."""
 
-    def __init__(self, fixture, roms, workdirs, frames, args=()):
+    def __init__(self, fixture, roms, workdirs, frames, args=(), display=True, files=None, stdin=subprocess.DEVNULL):
         self.dir = tempfile.mkdtemp(prefix="xobu_show_")
         workdirs.append(self.dir)
+        for name, text in (files or {}).items():
+            with open(os.path.join(self.dir, name), "w") as f:
+                f.write(text)
         env = dict(os.environ)
+        if not display:
+            env.pop("DISPLAY", None)
         env["HOME"] = self.dir
         env["XOBU_WAV"] = os.path.join(self.dir, "show.wav")
         env["ASAN_OPTIONS"] = "detect_leaks=0"   # the X driver keeps some allocations
         argv = [fixture, "fixshow", "-rompath", roms, "-testframes", str(frames)] + list(args)
-        self.proc = subprocess.Popen(argv, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(argv, cwd=self.dir, env=env, stdin=stdin,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
 
@@ -222,4 +227,43 @@ def cases(fixture, roms, workdirs):
             f = peak_frequency(path, a + 0.05, max(0.1, b - a - 0.1))
             check(f is not None and abs(f - want) <= want * 0.03, "%s peaks at %s Hz, not %d" % (what, f, want))
 
-    return [case_show_picture_and_keys, case_show_sound_and_keys]
+    def case_show_without_display(check):
+        if shutil.which("sox") is None:
+            print("SKIPPED show board without display: sox missing")
+            return
+        show = Show(fixture, roms, workdirs, 60, ("-soundcard", "2"), display=False)
+        status, out, err = show.finish()
+        check(status == 0, "no display: exit %d" % status)
+        check(err.splitlines() == ["xobu: no display; the display runs without a window"],
+              "no display: one line on stderr: %r" % err)
+        path = os.path.join(show.dir, "show.wav")
+        stretches = wav_stretches(path) if os.path.exists(path) else []
+        check(len(stretches) >= 1, "no display: the WAV holds the chime: %s" % stretches)
+        if stretches:
+            a, b = stretches[0]
+            f = peak_frequency(path, a + 0.05, max(0.1, min(0.4, b - a - 0.1)))
+            check(f is not None and abs(f - 440) <= 440 * 0.03, "no display: the chime peaks at %s Hz" % f)
+        status, out, err = Show(fixture, roms, workdirs, 10, ("-soundcard", "1"), display=False).finish()
+        check(status == 0 and "Allegro digital output: Allegro runs without a display system; using Silent (timed)"
+              in err, "no display, Allegro sound: exit %d, %r" % (status, err))
+
+    def case_show_bad_input(check):
+        for args, stdin, what, text in (
+                (("-soundcard", "-1"), subprocess.DEVNULL, "menu without an answer",
+                 "audio initialization failed\nno audio device chosen: the game runs without sound\n"),
+                (("-soundcard", "9"), subprocess.DEVNULL, "-soundcard 9",
+                 "audio initialization failed\nno audio device 9: the game runs without sound\n")):
+            status, out, err = Show(fixture, roms, workdirs, 5, args, display=False, stdin=stdin).finish()
+            check(status == 0 and text in out, "%s: exit %d, %r" % (what, status, out))
+        show = Show(fixture, roms, workdirs, 5, ("-soundcard", "0", "-tweak", "-depth", "8", "-log"), display=False,
+                    files={"xobu.cfg": "[tweaked]\n384x224_h = 0\n"})
+        status, out, err = show.finish()
+        with open(os.path.join(show.dir, "error.log"), encoding="latin-1") as f:
+            log = f.read()
+        check(status == 0 and "tweaked 384x224_h = 0 leaves no room for blank and retrace: using 108" in log,
+              "damaged centring: exit %d, log %r" % (status, log[-300:]))
+        status, out, err = Show(fixture, roms, workdirs, 5, ("-soundcard", "0", "-1234x567"), display=False).finish()
+        check(status != 0 and "No 8-bit 1234x567 VESA mode available." in out,
+              "a mode the card lacks: exit %d, %r" % (status, out[-300:]))
+
+    return [case_show_picture_and_keys, case_show_sound_and_keys, case_show_without_display, case_show_bad_input]
