@@ -227,6 +227,31 @@ def cases(fixture, roms, workdirs):
             f = peak_frequency(path, a + 0.05, max(0.1, b - a - 0.1))
             check(f is not None and abs(f - want) <= want * 0.03, "%s peaks at %s Hz, not %d" % (what, f, want))
 
+    def case_show_allegro_sound(check):
+        if skipped(check):
+            return
+        home = tempfile.mkdtemp(prefix="xobu_show_")
+        workdirs.append(home)
+        raw = os.path.join(home, "alsa.raw")
+        asoundrc = ('pcm.!default {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "raw"\n}\n' % raw)
+        show = Show(fixture, roms, workdirs, 90, ("-soundcard", "1"), files={".asoundrc": asoundrc})
+        status, out, err = show.finish()
+        check(status == 0 and "using Silent" not in err, "Allegro sound: exit %d, %r" % (status, err[-300:]))
+        if not os.path.exists(raw) or os.path.getsize(raw) < 44100:
+            check(False, "Allegro sound: no capture written")
+            return
+        # ALSA's file plugin writes what Allegro plays: unsigned 16-bit stereo
+        # at the mixer's rate.
+        wav = os.path.join(home, "alsa.wav")
+        subprocess.run(["sox", "-t", "raw", "-r", "44100", "-e", "unsigned", "-b", "16", "-c", "2", raw, wav],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stretches = wav_stretches(wav) if os.path.exists(wav) else []
+        check(len(stretches) >= 1, "Allegro sound: the chime is in the capture: %s" % stretches)
+        if stretches:
+            a, b = stretches[0]
+            f = peak_frequency(wav, a + 0.05, max(0.1, min(0.4, b - a - 0.1)))
+            check(f is not None and abs(f - 440) <= 440 * 0.03, "Allegro sound: the chime peaks at %s Hz" % f)
+
     def case_show_without_display(check):
         if shutil.which("sox") is None:
             print("SKIPPED show board without display: sox missing")
@@ -266,4 +291,5 @@ def cases(fixture, roms, workdirs):
         check(status != 0 and "No 8-bit 1234x567 VESA mode available." in out,
               "a mode the card lacks: exit %d, %r" % (status, out[-300:]))
 
-    return [case_show_picture_and_keys, case_show_sound_and_keys, case_show_without_display, case_show_bad_input]
+    return [case_show_picture_and_keys, case_show_sound_and_keys, case_show_allegro_sound, case_show_without_display,
+            case_show_bad_input]
