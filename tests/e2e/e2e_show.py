@@ -119,14 +119,25 @@ def check_picture(check, image, what):
     y = top + (bottom - top) * 50 // 224
     while y < bottom and all(at(x, y) == (0, 0, 0) for x in range(0, w, 7)):
         y += 1
-    colours = [c for c, _ in runs(image, y) if c != (0, 0, 0)]
+    bars = [(c, x) for c, x in runs(image, y) if c != (0, 0, 0)]
+    colours = [c for c, _ in bars]
     check(colours == BARS[1:], "%s: bars across line %d: %s" % (what, y, colours))
+    # The mode's factor and the image's left edge, from the bars' 48 columns.
+    factor = (bars[1][1] - bars[0][1]) // 48 if len(bars) > 1 else 0
+    left = bars[0][1] - 48 * factor if bars else 0
+    check(factor >= 1 and all(x == left + 48 * factor * (i + 1) for i, (_, x) in enumerate(bars)),
+          "%s: bars %d columns wide from %d: %s" % (what, 48 * factor, left, bars))
     y = top + (bottom - top) * 112 // 224
     while y < bottom and all(at(x, y) == (0, 0, 0) for x in range(0, w, 7)):
         y += 1
     grey = [x for c, x in runs(image, y) if is_grey(c)]
     check(len(grey) == 1, "%s: one grey box on line %d: %s" % (what, y, runs(image, y)))
-    return grey[0] if grey else None
+    if not grey or factor < 1:
+        return None
+    # Back in the board's columns: where the 68000 keeps the box.
+    if (grey[0] - left) % factor:
+        check(False, "%s: the box starts between columns: %d" % (what, grey[0]))
+    return (grey[0] - left) // factor
 
 
 def wav_stretches(path):
@@ -185,13 +196,15 @@ def cases(fixture, roms, workdirs):
                 continue
             time.sleep(1.5)
             before = check_picture(check, show.capture("before"), what)
+            check(before == 184, "%s: the box at its reset column 184: %s" % (what, before))
             show.key("keydown", "Right")
             time.sleep(0.5)
             show.key("keyup", "Right")
             time.sleep(0.3)
             after = check_picture(check, show.capture("after"), what + " after Right")
             if before is not None and after is not None:
-                check(after > before, "%s: the box moved right: %d -> %d" % (what, before, after))
+                check(after > before and (after - before) % 4 == 0,
+                      "%s: the box moved right by whole 4-column steps: %d -> %d" % (what, before, after))
             status, out, err = show.finish()
             check(status == 0, "%s: exit %d: %s" % (what, status, err[-300:]))
 
