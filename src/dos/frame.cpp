@@ -52,6 +52,7 @@ const table12 frameskip_count_table = {{
 
 int throttle = 1;
 int vector_updates = 0;   // vector-generator runs since the speed text last showed them
+int throttle_at_start = 1;
 int frameskip_counter = 0;
 int frameskip_adjust = 0;
 int speed = 100;
@@ -83,7 +84,7 @@ void frame_update_reset()
     speed = 100;
     shown_frame_rate = 0;
     showfps = showfpstemp = 0;
-    throttle = 1;
+    throttle = throttle_at_start;
     display_mode_changed = 0;
     started = false;
     previous_leds = -1;

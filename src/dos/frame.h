@@ -23,9 +23,12 @@ extern int showfps, showfpstemp;
 // The pan step of the pan keys, in bitmap pixels.
 inline constexpr int pan_step = 8;
 
-// Back to the state of a new game: counter 0, speed 100 %, throttle on, no
-// speed display, the cycle starting now.
+// Back to the state of a new game: counter 0, speed 100 %, throttle as
+// throttle_at_start (1), no speed display, the cycle starting now.
 void frame_update_reset();
+// The throttle each game starts with: 1; test and measuring programs set 0
+// to run as fast as the host allows.
+extern int throttle_at_start;
 
 // Set by the mode setting when a mode was set: the next frame update moves
 // its throttle reference back by three frames.

@@ -62,6 +62,10 @@ void run_without_sound(const char *message, const char *reason)
     Machine->sample_rate = 0;
 }
 
+// The menu's answer when it is no device number at all (another key, the
+// end of input).
+constexpr int no_answer = -1000;
+
 // The device menu: every device whose facts can be read, but the one that
 // must not be offered; one key for up to nine devices, else a number.
 int ask_device()
@@ -79,11 +83,13 @@ int ask_device()
     }
     std::printf("\n");
     std::fflush(stdout);
-    if (listed <= 9)
-        return pc_getch() - '0';
+    if (listed <= 9) {
+        int key = pc_getch();
+        return key >= '0' && key <= '9' ? key - '0' : no_answer;
+    }
     int device = -1;
     if (std::scanf("%d", &device) != 1)
-        return -1;
+        return no_answer;
     return device;
 }
 
@@ -214,7 +220,10 @@ int msdos_init_sound()
     if (!listed_device(device)) {
         // No such device: the game runs silent rather than not at all.
         char reason[64];
-        std::snprintf(reason, sizeof reason, "no audio device %d", device);
+        if (device == no_answer)
+            std::snprintf(reason, sizeof reason, "no audio device chosen");
+        else
+            std::snprintf(reason, sizeof reason, "no audio device %d", device);
         run_without_sound("audio initialization failed\n", reason);
         return 0;
     }

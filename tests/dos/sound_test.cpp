@@ -308,7 +308,10 @@ TEST_F(DeviceMenu, NoAnswerOrAWrongOneRunsWithoutSound)
         MenuRun run = choose(typed);
         EXPECT_EQ(Machine->sample_rate, 0);
         EXPECT_NE(run.out.find("audio initialization failed\n"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("the game runs without sound\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(typed == "7" ? "no audio device 7: the game runs without sound\n"
+                                            : "no audio device chosen: the game runs without sound\n"),
+                  std::string::npos)
+            << run.out;
     }
 }
 

@@ -94,18 +94,18 @@ def cases(run, product):
     def case_short_list_and_patterns(check):
         head = "\nXOBU currently supports the following games:\n\n"
         expect(check, act(["fixaud*", "-list"]), head + "fixaud    fixaudc   \n\n"
-               "Total ROM sets displayed:    2 - Total ROM sets supported:    6\n", 0, "fixaud* -list")
+               "Total ROM sets displayed:    2 - Total ROM sets supported:    7\n", 0, "fixaud* -list")
         # "?" facing the end of the name ends the pattern there.
         expect(check, act(["fixaud?", "-list"]), head + "fixaud    fixaudc   \n\n"
-               "Total ROM sets displayed:    2 - Total ROM sets supported:    6\n", 0, "fixaud? -list")
+               "Total ROM sets displayed:    2 - Total ROM sets supported:    7\n", 0, "fixaud? -list")
         # The pattern ends at its first "." and after 8 characters.
         expect(check, act(["fixaud.zip", "-list"]), head + "fixaud    \n\n"
-               "Total ROM sets displayed:    1 - Total ROM sets supported:    6\n", 0, "fixaud.zip -list")
+               "Total ROM sets displayed:    1 - Total ROM sets supported:    7\n", 0, "fixaud.zip -list")
         expect(check, act(["fixaudcXYZ", "-list"]), head + "\n"
-               "Total ROM sets displayed:    0 - Total ROM sets supported:    6\n", 0, "long pattern")
-        expect(check, act(["-list", "-noclones"]), head + "fixpar    fixslow   fixrun    fixaud    \n\n"
-               "Total ROM sets displayed:    4 - Total ROM sets supported:    6\n", 0, "-noclones")
-        whole = head + "fixpar    fixclone  fixslow   fixrun    fixaud    fixaudc   \n\nTotal ROM sets supported:    6\n"
+               "Total ROM sets displayed:    0 - Total ROM sets supported:    7\n", 0, "long pattern")
+        expect(check, act(["-list", "-noclones"]), head + "fixpar    fixslow   fixrun    fixaud    fixshow   \n\n"
+               "Total ROM sets displayed:    5 - Total ROM sets supported:    7\n", 0, "-noclones")
+        whole = head + "fixpar    fixclone  fixslow   fixrun    fixaud    fixaudc   fixshow   \n\nTotal ROM sets supported:    7\n"
         expect(check, act(["-list"]), whole, 0, "-list")
         expect(check, act(["/LIST"]), whole, 0, "/LIST")
 
@@ -160,7 +160,7 @@ def cases(run, product):
             "cde122c3 auj_main.u1  The Audit Board (Japan)\n", "d5fb075d auj_main.u2  The Audit Board (Japan)\n",
             "e2adbbad au_snd.u3    The Audit Board (Japan)\n", "7089b9aa auj_gfx.u4   The Audit Board (Japan)\n"],
             "-listcrc: %r" % audit_lines)
-        check(r.out.count("\n") == 24, "-listcrc: one line per ROM file of the 6 games")
+        check(r.out.count("\n") == 28, "-listcrc: one line per ROM file of the 7 games")
         # The graphics ROM is shared under another name; the sound ROM under
         # its own name, which is no wrong merge.
         same = "7089b9aa au_gfx.u4    fixaud   <-> auj_gfx.u4   fixaudc \n"
@@ -194,9 +194,10 @@ def cases(run, product):
 
     def case_game_information(check):
         r = act(["-listinfo"])
-        check(r.status == 0 and r.out.count("game (\n") == 6 and r.out.endswith(")\n\n"), "-listinfo records")
+        check(r.status == 0 and r.out.count("game (\n") == 7 and r.out.endswith(")\n\n"), "-listinfo records")
         start = r.out.find("game (\n\tname fixaud\n")
-        check(start >= 0 and r.out[start:] == (
+        end = r.out.find("game (\n\tname fixshow\n")   # the show board's record comes last
+        check(start >= 0 and r.out[start:end] == (
             "game (\n\tname fixaud\n\tdescription \"The Audit Board (World)\"\n\tyear 1993\n"
             "\tmanufacturer \"Xobu Test\"\n"
             "\trom ( name au_main.u1 size 1024 crc 6a191f4e region cpu1 flags 0x5 offs 0 )\n"
@@ -224,7 +225,7 @@ def cases(run, product):
             "\tinput ( players 1 control dial buttons 2 coins 1 )\n"
             "\tdipswitch ( name \"Lives\" entry \"3\" entry \"4\" entry \"5\" entry \"6\" default \"3\" )\n"
             "\tdriver ( status preliminary color good sound good colordeep 8 )\n"
-            ")\n\n"), "-listinfo of fixaud and fixaudc: %r" % r.out[start:])
+            ")\n\n"), "-listinfo of fixaud and fixaudc: %r" % r.out[start:end])
 
     def case_game_history_in_the_information_listing(check):
         # The history of a game, and of its clone through the parent, from

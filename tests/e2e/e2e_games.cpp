@@ -6,6 +6,7 @@
 // handler keeps that count; and "fixaud" with its clone "fixaudc", whose ROM
 // lists name real CRC-32s for the audits and the identification
 // (e2e_actions.py makes files with these contents).
+#include "fixshow.h"
 #include "fixtures/fixture_games.h"
 
 #include "dos/fileio.h"
@@ -137,5 +138,6 @@ static const game_driver driver_fixaudc = {
 };
 
 static const game_driver *const e2e_drivers[] = {&driver_fixpar, &driver_fixclone, &driver_fixslow,
-                                                 &driver_fixrun, &driver_fixaud, &driver_fixaudc, nullptr};
+                                                 &driver_fixrun, &driver_fixaud, &driver_fixaudc, &driver_fixshow,
+                                                 nullptr};
 const game_driver *const *driver_list = e2e_drivers;

@@ -1,5 +1,7 @@
 // The program as the end-to-end tests run it: the product's entry, plus
-// "-testframes N", which ends the run after N frames as if the user quit.
+// "-testframes N", which ends the run after N frames as if the user quit, and
+// "-nothrottle", which starts the game with the throttle off.
+#include "dos/frame.h"
 #include "dos/frontend.h"
 #include "xobu.h"
 
@@ -13,6 +15,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; i++) {
         if (std::strcmp(argv[i], "-testframes") == 0 && i + 1 < argc) {
             frames_until_quit = std::atoi(argv[++i]);
+            continue;
+        }
+        if (std::strcmp(argv[i], "-nothrottle") == 0) {
+            throttle_at_start = 0;
             continue;
         }
         args.push_back(argv[i]);

@@ -3,10 +3,12 @@
 would, in an empty temporary directory, with no input on stdin and sound off
 (-soundcard 0), and checks its output, exit status and the files it leaves.
 
-Usage: run_e2e.py FIXTURE_PROGRAM PRODUCT_PROGRAM
+Usage: run_e2e.py FIXTURE_PROGRAM PRODUCT_PROGRAM [FIXTURE_ROMS]
 FIXTURE_PROGRAM is the program linked with the fixture games (fixpar, its
 clone fixclone, and fixslow, whose frames take a millisecond each);
-PRODUCT_PROGRAM is the product build with its own game list.
+PRODUCT_PROGRAM is the product build with its own game list; FIXTURE_ROMS
+is the folder of the show board's ROM set (its cases run only with it, and
+only with a display: the harness runs under xvfb-run when it is there).
 """
 import os
 import re
@@ -19,8 +21,10 @@ import tempfile
 import time
 
 import e2e_actions
+import e2e_show
 
 FIXTURE, PRODUCT = sys.argv[1], sys.argv[2]
+FIXTURE_ROMS = sys.argv[3] if len(sys.argv) > 3 else None
 HELP_USAGE = ("Usage:  XOBU gamename [options]\n\n"
               "        XOBU -list      for a brief list of supported games\n"
               "        XOBU -listfull  for a full list of supported games\n\n"
@@ -524,9 +528,11 @@ def run_until_signal(args, sig, files=None):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
     proc = subprocess.Popen([FIXTURE] + args[:1] + ["-soundcard", "0", "-log"] + args[1:], cwd=workdir,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+                            stderr=subprocess.PIPE, env=env)
     log = os.path.join(workdir, "error.log")
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline and proc.poll() is None:
@@ -601,6 +607,8 @@ CASES = [
     case_signals_end_the_run_by_its_normal_path,
 ]
 CASES += e2e_actions.cases(run, PRODUCT)
+if FIXTURE_ROMS:
+    CASES += e2e_show.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
 
 
 def main():
