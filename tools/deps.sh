@@ -2,11 +2,12 @@
 # Installs the Debian packages the build and the tests use, when any is missing.
 # clang builds the fuzz targets; libclang-rt-14-dev holds the fuzzer and
 # sanitizer runtimes, which clang only recommends.
+# qemu-user-static runs the 68020 oracle image of the 68000-family core tests.
 # Sourced by run.sh and test.sh; needs root (or sudo) only when something is missing.
 XOBU_PACKAGES="build-essential cmake pkg-config zlib1g-dev liballegro4-dev \
 xvfb xauth x11-apps netpbm xdotool \
 libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-zip unzip sox pngcheck binutils-m68k-linux-gnu z80asm python3 \
+zip unzip sox pngcheck binutils-m68k-linux-gnu qemu-user-static z80asm python3 \
 clang libclang-rt-14-dev"
 
 xobu_missing=""
