@@ -1,15 +1,19 @@
 // Program flow on the second 68000-family core: branches, DBcc, Scc, jumps
 // and frames, traps, returns and processor control, checked against the
-// public single-step data (68000) and, for what the data does not reach
-// (the other models, the 68020's own forms, the per-model timing, change-PC
-// and the prefetch), by cases of their own.
+// public single-step data (68000), the 68020 oracle (long branches, DBcc,
+// Scc, EXTB.L, LINK.L, TRAPcc not taken) and, for what neither reaches (the
+// other models, exceptions, the per-model timing, change-PC and the
+// prefetch), by cases of their own.
 #include "cpu/m68000/c68k/conformance.h"
+#include "cpu/m68000/c68k/oracle.h"
 #include "cpu/m68000/c68k/rig.h"
 #include "cpu/m68000/m68kops.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -674,5 +678,99 @@ TEST(C68kFlowControl, PrivilegedInUserState)
             EXPECT_EQ(m68k_cpu.stopped, 0u);
         }
 }
+
+// ---------------------------------------------------------------------------
+// The 68020 oracle: long branches, DBcc, Scc, EXTB.L, LINK.L and the TRAPcc
+// forms whose condition does not hold, run under the reference emulator and
+// on this core from the same inputs.
+
+using c68k_oracle::input;
+using c68k_oracle::rng;
+
+// Whether condition cc (0 T ... 15 LE) holds for a CCR value.
+bool holds(unsigned cc, std::uint32_t ccr)
+{
+    const bool c = ccr & 1, v = ccr & 2, z = ccr & 4, n = ccr & 8;
+    const bool lt = n != v;
+    switch (cc) {
+    case 0: return true;
+    case 1: return false;
+    case 2: return !c && !z;
+    case 3: return c || z;
+    case 4: return !c;
+    case 5: return c;
+    case 6: return !z;
+    case 7: return z;
+    case 8: return !v;
+    case 9: return v;
+    case 10: return !n;
+    case 11: return n;
+    case 12: return !lt;
+    case 13: return lt;
+    case 14: return !lt && !z;
+    default: return lt || z;
+    }
+}
+
+// A TRAPcc case must not trap: a CCR under which its condition fails.
+template <unsigned CC> void condition_fails(input &in, rng &r)
+{
+    while (holds(CC, in.ccr)) in.ccr = r.below(32);
+}
+
+// A counter low word of at most 19 under a random upper word.
+void short_count(input &in, rng &r) { in.d[1] = (r.u32() << 16) | r.below(20); }
+
+void small_index(input &in, rng &r) { in.d[1] = (r.u32() << 16) | r.below(16); }
+
+c68k_oracle::table flow_table()
+{
+    static const char *const cc[16] = {"t", "f", "hi", "ls", "cc", "cs", "ne", "eq",
+                                       "vc", "vs", "pl", "mi", "ge", "lt", "gt", "le"};
+    static const c68k_oracle::maker fails[16] = {
+        nullptr,              condition_fails<1>,  condition_fails<2>,  condition_fails<3>,
+        condition_fails<4>,   condition_fails<5>,  condition_fails<6>,  condition_fails<7>,
+        condition_fails<8>,   condition_fails<9>,  condition_fails<10>, condition_fails<11>,
+        condition_fails<12>,  condition_fails<13>, condition_fails<14>, condition_fails<15>,
+    };
+    // The case names, kept for the table's lifetime.
+    static std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < 16; i++) {
+            const std::string c = cc[i];
+            v.push_back("b" + c + "_l");
+            v.push_back("db" + c);
+            v.push_back("s" + c + "_dreg");
+            v.push_back("trap" + c);
+            v.push_back("trap" + c + "_w");
+            v.push_back("trap" + c + "_l");
+        }
+        return v;
+    }();
+    c68k_oracle::table t{"flow",
+                         {},
+                         {{"link_l_a7", 0, 0, true, nullptr,
+                           "LINK on A7 pushes the decremented A7, as the single-step data of the 68000 records; "
+                           "the emulator pushes A7 from before the instruction"}}};
+    for (int i = 0; i < 16; i++) {
+        const std::string *n = &names[std::size_t(6 * i)];
+        if (i >= 2) t.cases.push_back({n[0].c_str(), 60});
+        t.cases.push_back({n[1].c_str(), 60});
+        t.cases.push_back({n[2].c_str(), 40});
+        if (i >= 1)
+            for (int k = 3; k < 6; k++) t.cases.push_back({n[k].c_str(), 20, fails[i]});
+    }
+    const c68k_oracle::case_row others[] = {
+        {"bra_l_back", 10},       {"bsr_l", 20},          {"dbf_loop", 60, short_count},
+        {"dbeq_loop", 60, short_count}, {"shi_postinc", 40}, {"sne_predec_a7", 40},
+        {"slt_postinc_a7", 40},   {"sgt_disp", 40},       {"sle_index", 40, small_index},
+        {"extb_l", 100},          {"link_l", 40},         {"link_l_a7", 40},
+        {"link_l_unlk", 40},
+    };
+    t.cases.insert(t.cases.end(), std::begin(others), std::end(others));
+    return t;
+}
+
+TEST(C68kOracle, Flow) { c68k_oracle::run(flow_table()); }
 
 }   // namespace
