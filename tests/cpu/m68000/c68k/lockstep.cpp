@@ -190,11 +190,13 @@ struct rule {
     long count = 0;
 };
 
-enum rule_id { odd_pc, first_decodes_none, reset, unlk_a7, bcd_non_decimal, bcd_flags, div_flags, chk_flags, long_branch, stopped, rule_count };
+enum rule_id { odd_pc, first_decodes_none, sr_resync, pc_24, reset, unlk_a7, bcd_non_decimal, bcd_flags, div_flags, chk_flags, long_branch, stopped, rule_count };
 
 rule rules[rule_count] = {
     {"odd PC", "the stream ends: the first core takes an address error there, the second none"},
     {"first core decodes", "the stream ends: an opcode the 68000 lacks (\"None\" in the opcode map) that the first core runs as an instruction"},
+    {"SR resync", "the first core keeps T through exceptions and SR bits 14, 12, 11, 7-5 as written; agreeing under 0x271F, it is given the second core's SR"},
+    {"24-bit PC", "the first core keeps the PC in 24 bits: the second core's PC is cut to 24 bits after it left them"},
     {"RESET", "the stream ends: the first core runs on into the next instruction and the callbacks differ"},
     {"UNLK A7", "the stream ends: the first core leaves A7 at its old value plus 4"},
     {"BCD non-decimal", "the stream ends: ABCD, SBCD, NBCD on a digit above 9 follow each core's own formula"},
@@ -374,11 +376,15 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
             rules[odd_pc].count++;
             return true;
         }
-        if (m68k_jump_table[op] == m68k_insn_illegal && t.map_none[op] &&
-            m68000_handler_name(std::uint16_t(op)) != "m68000_insn_illegal") {
-            rules[first_decodes_none].count++;
-            t.first_decodes[m68000_handler_name(std::uint16_t(op))]++;
-            return true;
+        // An opcode the 68000 lacks, which the second core treats as illegal
+        // (by default or by a gated row), and the first core runs.
+        if (t.map_none[op] && (m68k_jump_table[op] == m68k_insn_illegal || m68k_cycle_tables[0][op] == 0)) {
+            const std::string first = m68000_handler_name(std::uint16_t(op));
+            if (first != "m68000_insn_illegal" && first != "m68000_insn_line_a" && first != "m68000_insn_line_f") {
+                rules[first_decodes_none].count++;
+                t.first_decodes[first]++;
+                return true;
+            }
         }
         t.instructions++;
         t.executed[op]++;
@@ -415,6 +421,17 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
             return true;
         }
         before = b;
+        if (b.pc > memory_mask) {
+            rules[pc_24].count++;
+            m68k_cpu.pc &= memory_mask;
+            before.pc &= memory_mask;
+        }
+        // Agreeing where compared, the cores start the next instruction alike.
+        if (a.sr != b.sr || m.sr != 0x271f || m.stacked_ccr != 0x1f) {
+            if (a.sr != b.sr && m.sr == 0x271f) rules[sr_resync].count++;
+            select_memory(0);
+            load_first(before);
+        }
     }
     return true;
 }
