@@ -186,7 +186,8 @@ file_result run_file(const std::string &name, bool all_failures)
             res.passed++;
             // A jump or branch to itself ends the slice: its count is not compared.
             if (cycles == want_cycles || got.pc == s0.pc) res.cycles_match++;
-            else if (res.cycle_diffs.size() < 8)
+            else res.cycle_deltas[cycles - want_cycles]++;
+            if (cycles != want_cycles && got.pc != s0.pc && res.cycle_diffs.size() < 8)
                 res.cycle_diffs.push_back(test["name"].get<std::string>() + ": " + std::to_string(cycles) +
                                           " (data " + std::to_string(want_cycles) + ")");
             for (int i = 0; i < int(parts.size()); i++)
@@ -219,7 +220,7 @@ int c68k_kit::run_main(int argc, char **argv)
     const fs::path dir = c68k_kit::data_folder();
     if (!fs::is_directory(dir)) {
         std::printf("%s: no test data folder, nothing checked (SKIPPED)\n", dir.c_str());
-        return 0;
+        return 77;   // CTest's SKIP_RETURN_CODE for the runners
     }
     const singlestep::options o = singlestep::parse_options(argc, argv);
     const std::vector<std::string> names = singlestep::case_files(dir, o.filters);
@@ -230,6 +231,11 @@ int c68k_kit::run_main(int argc, char **argv)
         std::printf("%s: %ld passed, %ld failed, %ld skipped; cycles as the data in %ld of %ld\n", name.c_str(),
                     r.passed, r.failed, r.skipped, r.cycles_match, r.passed);
         for (const std::string &f : r.failures) std::printf("  FAIL %s\n", f.c_str());
+        if (!r.cycle_deltas.empty()) {
+            std::string by = "  cycles differ by";
+            for (auto [delta, n] : r.cycle_deltas) by += " " + std::string(delta > 0 ? "+" : "") + std::to_string(delta) + " (" + std::to_string(n) + ")";
+            std::printf("%s\n", by.c_str());
+        }
         if (o.show_cycles)
             for (const std::string &c : r.cycle_diffs) std::printf("  cycles %s\n", c.c_str());
         passed += r.passed;

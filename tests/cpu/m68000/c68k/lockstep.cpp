@@ -190,7 +190,7 @@ struct rule {
     long count = 0;
 };
 
-enum rule_id { odd_pc, first_decodes_none, sr_resync, pc_24, reset, unlk_a7, bcd_non_decimal, bcd_flags, div_flags, chk_flags, long_branch, stopped, rule_count };
+enum rule_id { odd_pc, first_decodes_none, sr_resync, pc_24, reset, unlk_a7, bcd_non_decimal, nbcd_unwritten, bcd_flags, div_flags, chk_flags, long_branch, stopped, rule_count };
 
 rule rules[rule_count] = {
     {"odd PC", "the stream ends: the first core takes an address error there, the second none"},
@@ -200,6 +200,7 @@ rule rules[rule_count] = {
     {"RESET", "the stream ends: the first core runs on into the next instruction and the callbacks differ"},
     {"UNLK A7", "the stream ends: the first core leaves A7 at its old value plus 4"},
     {"BCD non-decimal", "the stream ends: ABCD, SBCD, NBCD on a digit above 9 follow each core's own formula"},
+    {"NBCD unwritten", "NBCD of 0 with X clear: the second core writes nothing, the first writes the 0 back"},
     {"BCD N and V", "ABCD, SBCD, NBCD: N and V undefined"},
     {"DIV N Z V C", "DIVU, DIVS on overflow or a zero divisor: N, Z and C undefined (V too on zero), also stacked"},
     {"CHK N Z V C", "CHK: Z, V and C undefined, N when no exception is taken, also stacked"},
@@ -359,11 +360,12 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
         m68k_memory_intf = interface_of<0>;
         const int c0 = m68000_execute(0);
         const cpu_view a = view_first();
+        std::uint32_t nbcd_old = 0;
         if ((op & 0xffc0) == 0x4800) {
-            const std::uint32_t old = (op & 0x38) == 0 ? before.d[op & 7] & 0xff
-                                      : writes[0].empty()  ? 0
-                                                           : peek8<1>(writes[0].back().address);
-            if (!decimal(old)) {
+            nbcd_old = (op & 0x38) == 0 ? before.d[op & 7] & 0xff
+                       : writes[0].empty()  ? 0
+                                            : peek8<1>(writes[0].back().address);
+            if (!decimal(nbcd_old)) {
                 rules[bcd_non_decimal].count++;
                 return true;
             }
@@ -391,6 +393,13 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
         if (c0 == c1) t.cycles_agree++;
         else t.cycle_diffs[op]++;
 
+        // NBCD whose operand plus X is a multiple of 256: the second core
+        // writes nothing, the first writes the unchanged byte back.
+        if ((op & 0xffc0) == 0x4800 && writes[1].empty() && writes[0].size() == 1 && writes[0][0].size == 1 &&
+            writes[0][0].value == nbcd_old) {
+            writes[0].clear();
+            rules[nbcd_unwritten].count++;
+        }
         difference_masks m;
         if (is_bcd(op)) m.sr &= ~0x0au;
         const bool pushed = !writes[1].empty();
