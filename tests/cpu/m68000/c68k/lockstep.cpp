@@ -190,10 +190,11 @@ struct rule {
     long count = 0;
 };
 
-enum rule_id { odd_pc, first_decodes_none, sr_resync, pc_24, reset, unlk_a7, bcd_non_decimal, nbcd_unwritten, bcd_flags, div_flags, chk_flags, long_branch, stopped, rule_count };
+enum rule_id { odd_pc, written_prefetch, first_decodes_none, sr_resync, pc_24, reset, unlk_a7, bcd_non_decimal, nbcd_unwritten, bcd_flags, div_flags, chk_flags, long_branch, stopped, rule_count };
 
 rule rules[rule_count] = {
     {"odd PC", "the stream ends: the first core takes an address error there, the second none"},
+    {"written prefetch", "the stream ends: an instruction wrote over the long the second core has prefetched, which it runs as it was read; the first core reads the new words"},
     {"first core decodes", "the stream ends: an opcode the 68000 lacks (\"None\" in the opcode map) that the first core runs as an instruction"},
     {"SR resync", "the first core keeps T through exceptions and SR bits 14, 12, 11, 7-5 as written; agreeing under 0x271F, it is given the second core's SR"},
     {"24-bit PC", "the first core keeps the PC in 24 bits: the second core's PC is cut to 24 bits after it left them"},
@@ -429,6 +430,12 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
             rules[stopped].count++;
             return true;
         }
+        const offs_t pref = m68k_cpu.pref_addr & memory_mask;
+        for (const write_record &w : writes[1])
+            if (w.address < pref + 4 && pref < w.address + offs_t(w.size)) {
+                rules[written_prefetch].count++;
+                return true;
+            }
         before = b;
         if (b.pc > memory_mask) {
             rules[pc_24].count++;
