@@ -68,39 +68,7 @@ std::string compare(const state &got, const expectation &want, const masks &m)
 void set_up(const state &s, const json &ram, const json &prefetch)
 {
     singlestep::place_case(s, ram, prefetch);
-
-    m68000_context c;
-    m68000_get_context(&c);
-    for (int i = 0; i < 8; i++) c.r[i] = s.d[i];
-    for (int i = 0; i < 7; i++) c.r[8 + i] = s.a[i];
-    bool super = s.sr & 0x2000;
-    c.r[15] = super ? s.ssp : s.usp;
-    c.isp = s.ssp;
-    c.usp = s.usp;
-    c.sr_high = s.sr >> 8;
-    std::uint32_t e = m68000_ccr_to_flags[s.sr & 0x1f];
-    c.x_flag = e >> 8;
-    c.flags = e & 0xeff;
-    c.pc = s.pc;
-    c.last_jump_target = s.pc;
-    c.irq_level = 0;
-    c.halted = 0;
-    c.memory = flatmem::interface;
-    m68000_set_context(&c);
-}
-
-state final_state()
-{
-    m68000_context c;
-    m68000_get_context(&c);
-    state s{};
-    for (int i = 0; i < 8; i++) s.d[i] = c.r[i];
-    for (int i = 0; i < 7; i++) s.a[i] = c.r[8 + i];
-    s.usp = c.usp;
-    s.ssp = c.isp;
-    s.sr = m68000_get_sr();
-    s.pc = c.pc;
-    return s;
+    singlestep::load_first_core(s, flatmem::interface);
 }
 
 // SBCD's operands as the instruction will address them (the memory must be
@@ -218,7 +186,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
             rules[reset_runs_on].count++;
         }
         int cycles = m68000_execute(0);
-        state got = final_state();
+        state got = singlestep::first_core_state();
 
         // The masks that apply to this case, one rule each.
         std::vector<std::pair<rule_id, std::function<void(masks &)>>> parts;

@@ -1,5 +1,6 @@
 // The single-step data helpers shared by both cores' harnesses; see singlestep.h.
 #include "cpu/m68000/singlestep.h"
+#include "cpu/m68000/m68kx.h"
 
 #include <zlib.h>
 
@@ -112,6 +113,82 @@ void clear_case(const state &s, const json &ram, const std::vector<offs_t> &writ
     flatmem::poke16(s.pc, 0);
     flatmem::poke16(s.pc + 2, 0);
     for (offs_t a : written) flatmem::poke8(a, 0);
+}
+
+void load_first_core(const state &s, const m68k_memory_interface &memory)
+{
+    m68000_context c;
+    m68000_get_context(&c);
+    for (int i = 0; i < 8; i++) c.r[i] = s.d[i];
+    for (int i = 0; i < 7; i++) c.r[8 + i] = s.a[i];
+    c.r[15] = (s.sr & 0x2000) ? s.ssp : s.usp;
+    c.isp = s.ssp;
+    c.usp = s.usp;
+    c.sr_high = s.sr >> 8;
+    const std::uint32_t e = m68000_ccr_to_flags[s.sr & 0x1f];
+    c.x_flag = e >> 8;
+    c.flags = e & 0xeff;
+    c.pc = s.pc;
+    c.last_jump_target = s.pc;
+    c.irq_level = 0;
+    c.halted = 0;
+    c.vbr = 0;
+    c.memory = memory;
+    m68000_set_context(&c);
+}
+
+state first_core_state()
+{
+    m68000_context c;
+    m68000_get_context(&c);
+    state s{};
+    for (int i = 0; i < 8; i++) s.d[i] = c.r[i];
+    for (int i = 0; i < 7; i++) s.a[i] = c.r[8 + i];
+    // A7 is the live stack pointer; the field of the other one holds it.
+    const bool super = c.sr_high & M68K_SR_S;
+    s.usp = super ? c.usp : c.r[15];
+    s.ssp = super ? c.r[15] : c.isp;
+    s.sr = m68000_get_sr();
+    s.pc = c.pc;
+    return s;
+}
+
+void load_c68k(const state &s)
+{
+    m68k_cpu_state &c = m68k_cpu;
+    for (int i = 0; i < 8; i++) c.dar[i] = s.d[i];
+    for (int i = 0; i < 7; i++) c.dar[8 + i] = s.a[i];
+    const bool super = s.sr & 0x2000;
+    c.dar[15] = super ? s.ssp : s.usp;
+    c.sp[0] = s.usp;
+    c.sp[4] = s.ssp;
+    const std::uint32_t sr = s.sr & c.sr_mask;
+    c.t1_flag = sr & 0x8000;
+    c.t0_flag = 0;
+    c.s_flag = (sr >> 11) & 4;
+    c.m_flag = 0;
+    c.int_mask = sr & 0x700;
+    m68k_set_ccr(sr);
+    c.pc = s.pc;
+    c.vbr = 0;
+    c.pref_addr = 1;   // matches no aligned address: the first fetch refills
+    c.int_level = 0;
+    c.int_cycles = 0;
+    c.stopped = 0;
+}
+
+state c68k_state()
+{
+    const m68k_cpu_state &c = m68k_cpu;
+    state s{};
+    for (int i = 0; i < 8; i++) s.d[i] = c.dar[i];
+    for (int i = 0; i < 7; i++) s.a[i] = c.dar[8 + i];
+    const bool super = c.s_flag != 0;
+    s.usp = super ? c.sp[0] : c.dar[15];
+    s.ssp = super ? c.dar[15] : c.sp[4];
+    s.sr = m68k_get_sr();
+    s.pc = c.pc;
+    return s;
 }
 
 std::string rules_report(const rule *rules, std::size_t count)

@@ -56,6 +56,14 @@ std::string compare(const state &got, const state &want, const ram_list &ram, co
 void place_case(const state &s, const json &ram, const json &prefetch);
 void clear_case(const state &s, const json &ram, const std::vector<offs_t> &written);
 
+// A state's registers into each core, and the core's registers back (the
+// memory untouched). The first core runs on the given memory interface; the
+// second core has its prefetch invalidated and nothing pending.
+void load_first_core(const state &s, const m68k_memory_interface &memory);
+state first_core_state();
+void load_c68k(const state &s);
+state c68k_state();
+
 // Both digits of a byte below 10.
 inline bool decimal(std::uint32_t b) { return (b & 15) < 10 && ((b >> 4) & 15) < 10; }
 

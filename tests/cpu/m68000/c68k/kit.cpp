@@ -36,40 +36,7 @@ rule rules[rule_count] = {
 void set_up(const state &s, const json &ram, const json &prefetch)
 {
     singlestep::place_case(s, ram, prefetch);
-    m68k_cpu_state &c = m68k_cpu;
-    for (int i = 0; i < 8; i++) c.dar[i] = s.d[i];
-    for (int i = 0; i < 7; i++) c.dar[8 + i] = s.a[i];
-    const bool super = s.sr & 0x2000;
-    c.dar[15] = super ? s.ssp : s.usp;
-    c.sp[0] = s.usp;
-    c.sp[4] = s.ssp;
-    const std::uint32_t sr = s.sr & c.sr_mask;
-    c.t1_flag = sr & 0x8000;
-    c.t0_flag = 0;
-    c.s_flag = (sr >> 11) & 4;
-    c.m_flag = 0;
-    c.int_mask = sr & 0x700;
-    m68k_set_ccr(sr);
-    c.pc = s.pc;
-    c.vbr = 0;
-    c.pref_addr = 1;   // matches no aligned address: the first fetch refills
-    c.int_level = 0;
-    c.int_cycles = 0;
-    c.stopped = 0;
-}
-
-state final_state()
-{
-    const m68k_cpu_state &c = m68k_cpu;
-    state s{};
-    for (int i = 0; i < 8; i++) s.d[i] = c.dar[i];
-    for (int i = 0; i < 7; i++) s.a[i] = c.dar[8 + i];
-    const bool super = c.s_flag != 0;
-    s.usp = super ? c.sp[0] : c.dar[15];
-    s.ssp = super ? c.dar[15] : c.sp[4];
-    s.sr = m68k_get_sr();
-    s.pc = c.pc;
-    return s;
+    singlestep::load_c68k(s);
 }
 
 // Whether the operand bytes of an ABCD, SBCD or NBCD case are decimal
@@ -145,7 +112,7 @@ file_result run_file(const std::string &name, bool all_failures)
         set_up(s0, ini["ram"], ini["prefetch"]);
         const bool non_decimal = bcd && !bcd_decimal(base, op, s0, ini, fin);
         const int cycles = m68k_execute(1);
-        const state got = final_state();
+        const state got = singlestep::c68k_state();
 
         // The masks that apply to this case, each under its rule.
         std::vector<std::pair<rule_id, masks>> parts;

@@ -101,84 +101,7 @@ struct random_source {
     std::uint32_t u32() { return std::uint32_t(next() >> 32); }
 };
 
-struct cpu_view {
-    std::uint32_t d[8], a[8], usp, ssp, sr, pc;
-};
-
-void load_first(const cpu_view &v)
-{
-    m68000_context c;
-    m68000_get_context(&c);
-    for (int i = 0; i < 8; i++) c.r[i] = v.d[i];
-    for (int i = 0; i < 7; i++) c.r[8 + i] = v.a[i];
-    const bool super = v.sr & 0x2000;
-    c.r[15] = super ? v.ssp : v.usp;
-    c.isp = v.ssp;
-    c.usp = v.usp;
-    c.sr_high = v.sr >> 8;
-    const std::uint32_t e = m68000_ccr_to_flags[v.sr & 0x1f];
-    c.x_flag = e >> 8;
-    c.flags = e & 0xeff;
-    c.pc = v.pc;
-    c.last_jump_target = v.pc;
-    c.irq_level = 0;
-    c.halted = 0;
-    c.vbr = 0;
-    c.memory = interface_of<0>;
-    m68000_set_context(&c);
-    m68k_memory_intf = interface_of<0>;
-}
-
-cpu_view view_first()
-{
-    m68000_context c;
-    m68000_get_context(&c);
-    cpu_view v{};
-    for (int i = 0; i < 8; i++) v.d[i] = c.r[i];
-    for (int i = 0; i < 8; i++) v.a[i] = c.r[8 + i];
-    v.usp = (c.sr_high & M68K_SR_S) ? c.usp : c.r[15];
-    v.ssp = (c.sr_high & M68K_SR_S) ? c.r[15] : c.isp;
-    v.sr = m68000_get_sr();
-    v.pc = c.pc;
-    return v;
-}
-
-void load_second(const cpu_view &v)
-{
-    m68k_cpu_state &c = m68k_cpu;
-    for (int i = 0; i < 8; i++) c.dar[i] = v.d[i];
-    for (int i = 0; i < 7; i++) c.dar[8 + i] = v.a[i];
-    const bool super = v.sr & 0x2000;
-    c.dar[15] = super ? v.ssp : v.usp;
-    c.sp[0] = v.usp;
-    c.sp[4] = v.ssp;
-    c.t1_flag = v.sr & 0x8000;
-    c.t0_flag = 0;
-    c.s_flag = (v.sr >> 11) & 4;
-    c.m_flag = 0;
-    c.int_mask = v.sr & 0x700;
-    m68k_set_ccr(v.sr);
-    c.pc = v.pc;
-    c.vbr = 0;
-    c.pref_addr = 1;   // matches no aligned address: the first fetch refills
-    c.int_level = 0;
-    c.int_cycles = 0;
-    c.stopped = 0;
-}
-
-cpu_view view_second()
-{
-    const m68k_cpu_state &c = m68k_cpu;
-    cpu_view v{};
-    for (int i = 0; i < 8; i++) v.d[i] = c.dar[i];
-    for (int i = 0; i < 8; i++) v.a[i] = c.dar[8 + i];
-    const bool super = c.s_flag != 0;
-    v.usp = super ? c.sp[0] : c.dar[15];
-    v.ssp = super ? c.dar[15] : c.sp[4];
-    v.sr = m68k_get_sr();
-    v.pc = c.pc;
-    return v;
-}
+using cpu_view = singlestep::state;
 
 // ---------------------------------------------------------------------------
 // What the cores declare they do differently: a rule either ends the stream
@@ -245,10 +168,10 @@ std::string describe(const cpu_view &a, const cpu_view &b, const difference_mask
             out += buf;
         }
     };
-    static const char *const names[16] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7",
-                                          "a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"};
+    static const char *const names[15] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7",
+                                          "a0", "a1", "a2", "a3", "a4", "a5", "a6"};
     for (int i = 0; i < 8; i++) check(names[i], a.d[i], b.d[i]);
-    for (int i = 0; i < 8; i++) check(names[8 + i], a.a[i], b.a[i]);
+    for (int i = 0; i < 7; i++) check(names[8 + i], a.a[i], b.a[i]);
     check("usp", a.usp, b.usp);
     check("ssp", a.ssp, b.ssp);
     check("sr", a.sr & m.sr, b.sr & m.sr);
@@ -322,9 +245,10 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
     start.pc = rnd.u32() & memory_mask & ~1u;
 
     select_memory(0);
-    load_first(start);
+    singlestep::load_first_core(start, interface_of<0>);
+    m68k_memory_intf = interface_of<0>;
     select_memory(1);
-    load_second(start);
+    singlestep::load_c68k(start);
     m68k_active_memory = interface_of<1>;
     t.streams++;
 
@@ -360,7 +284,7 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
         select_memory(0);
         m68k_memory_intf = interface_of<0>;
         const int c0 = m68000_execute(0);
-        const cpu_view a = view_first();
+        const cpu_view a = singlestep::first_core_state();
         std::uint32_t nbcd_old = 0;
         if ((op & 0xffc0) == 0x4800) {
             nbcd_old = (op & 0x38) == 0 ? before.d[op & 7] & 0xff
@@ -374,7 +298,7 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
         select_memory(1);
         m68k_active_memory = interface_of<1>;
         const int c1 = m68k_execute(1);
-        const cpu_view b = view_second();
+        const cpu_view b = singlestep::c68k_state();
         if (b.pc & 1) {
             rules[odd_pc].count++;
             return true;
@@ -446,7 +370,7 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
         if (a.sr != b.sr || m.sr != 0x271f || m.stacked_ccr != 0x1f) {
             if (a.sr != b.sr && m.sr == 0x271f) rules[sr_resync].count++;
             select_memory(0);
-            load_first(before);
+            singlestep::load_first_core(before, interface_of<0>);
         }
     }
     return true;
