@@ -1,6 +1,7 @@
 // Runs the first 68000 core and the second core (model 68000) side by side on
 // the same random instruction streams and compares them after every
-// instruction: D0-D7, A0-A7, USP, SSP, SR under 0x271F, the PC in 24 bits
+// instruction: D0-D7, A0-A6, USP and SSP (A7 is one of them), SR under
+// 0x271F, the PC in 24 bits
 // and every memory write (address, size, value). Each core has its own copy
 // of a 16 MB memory filled with random words; the vector table points at
 // random even addresses, the registers are random (address registers inside
@@ -13,7 +14,10 @@
 //
 // A stream ends after 500 instructions, when the PC turns odd, or on what
 // one of the cores declares it does differently (each such rule is printed
-// with its count). Exits 1 when a stream diverged otherwise.
+// with its count); the next one starts from the memory as it was left, with
+// new registers and vectors. Where the cores agree under the masks, the first
+// core is given the second's state before the next instruction. Exits 1 when
+// a stream diverged otherwise.
 #include "cpu/m68000/m68000.h"
 #include "cpu/m68000/m68kops.h"
 #include "cpu/m68000/m68kx.h"
