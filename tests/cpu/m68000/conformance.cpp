@@ -13,13 +13,9 @@
 // 68000-family core instead (its adapter and rules: c68k/kit.h).
 #include "cpu/m68000/c68k/kit.h"
 #include "cpu/m68000/flatmem.h"
+#include "cpu/m68000/singlestep.h"
 
-#include <nlohmann/json.hpp>
-#include <zlib.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,20 +23,15 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
 
 namespace {
 
-// What this core specifies differently from the hardware the data records.
-// A skip rule removes whole cases; a mask rule leaves bits uncompared, and
-// counts the cases that would have failed without it.
-struct rule {
-    const char *name;
-    const char *reason;
-    bool skip;
-    long count = 0;
-};
+using singlestep::json;
+using singlestep::masks;
+using singlestep::rule;
+using singlestep::state;
 
+// What this core specifies differently from the hardware the data records.
 enum rule_id {
     address_error, trace, sbcd_non_decimal, unlk_a7, reset_runs_on, t_bit, sr_unused, pc_24, bcd_flags,
     div_overflow_flags, div_zero_flags, chk_flags, asr_long_count, rule_count
@@ -64,125 +55,21 @@ rule rules[rule_count] = {
     {"ASR count above width", "ASR by more than the width: C and X are the sign bit; the data clears them", false},
 };
 
-std::string read_gz(const fs::path &path)
-{
-    std::string out;
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[1 << 16];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
-    gzclose(f);
-    return out;
-}
-
-bool reads_vector(const json &test, unsigned vector)
-{
-    for (const json &t : test["transactions"]) {
-        if (t[0] == "r" && t[3].get<unsigned>() == vector * 4) return true;
-    }
-    return false;
-}
-
-struct state {
-    std::uint32_t d[8], a[7], usp, ssp, sr, pc;
-};
-
-state load_state(const json &j)
-{
-    state s{};
-    for (int i = 0; i < 8; i++) s.d[i] = j["d" + std::to_string(i)].get<std::uint32_t>();
-    for (int i = 0; i < 7; i++) s.a[i] = j["a" + std::to_string(i)].get<std::uint32_t>();
-    s.usp = j["usp"].get<std::uint32_t>();
-    s.ssp = j["ssp"].get<std::uint32_t>();
-    s.sr = j["sr"].get<std::uint32_t>();
-    s.pc = j["pc"].get<std::uint32_t>();
-    return s;
-}
-
-// The masks one case compares under: SR and PC bits, and the CCR bits of a
-// stacked SR word at some address.
-struct masks {
-    std::uint32_t sr = 0xffff, pc = 0xffffffff;
-    std::uint32_t stacked_sr_at = 0;
-    std::uint32_t stacked_ccr = 0xff;
-    bool has_stacked = false;
-};
-
 struct expectation {
     state st;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ram;
+    singlestep::ram_list ram;
 };
 
 std::string compare(const state &got, const expectation &want, const masks &m)
 {
-    char buf[160];
-    std::string out;
-    auto check = [&](const char *name, std::uint32_t g, std::uint32_t w, std::uint32_t mask) {
-        if ((g & mask) != (w & mask)) {
-            std::snprintf(buf, sizeof buf, " %s=%08X (want %08X)", name, g & mask, w & mask);
-            out += buf;
-        }
-    };
-    for (int i = 0; i < 8; i++) check(("d" + std::to_string(i)).c_str(), got.d[i], want.st.d[i], ~0u);
-    for (int i = 0; i < 7; i++) check(("a" + std::to_string(i)).c_str(), got.a[i], want.st.a[i], ~0u);
-    check("usp", got.usp, want.st.usp, ~0u);
-    check("ssp", got.ssp, want.st.ssp, ~0u);
-    check("sr", got.sr, want.st.sr, m.sr);
-    check("pc", got.pc, want.st.pc, m.pc);
-    for (auto [addr, value] : want.ram) {
-        std::uint32_t mask = 0xff;
-        if (m.has_stacked && addr == m.stacked_sr_at + 1) mask = m.stacked_ccr;
-        std::uint32_t g = flatmem::peek8(addr);
-        if ((g & mask) != (value & mask)) {
-            std::snprintf(buf, sizeof buf, " ram[%06X]=%02X (want %02X)", addr, g, value);
-            out += buf;
-        }
-    }
-    return out;
+    return singlestep::compare(got, want.st, want.ram, m);
 }
 
 void set_up(const state &s, const json &ram, const json &prefetch)
 {
-    for (const json &p : ram) flatmem::poke8(p[0].get<std::uint32_t>(), data8_t(p[1].get<unsigned>()));
-    flatmem::poke16(s.pc, data16_t(prefetch[0].get<unsigned>()));
-    flatmem::poke16(s.pc + 2, data16_t(prefetch[1].get<unsigned>()));
-
-    m68000_context c;
-    m68000_get_context(&c);
-    for (int i = 0; i < 8; i++) c.r[i] = s.d[i];
-    for (int i = 0; i < 7; i++) c.r[8 + i] = s.a[i];
-    bool super = s.sr & 0x2000;
-    c.r[15] = super ? s.ssp : s.usp;
-    c.isp = s.ssp;
-    c.usp = s.usp;
-    c.sr_high = s.sr >> 8;
-    std::uint32_t e = m68000_ccr_to_flags[s.sr & 0x1f];
-    c.x_flag = e >> 8;
-    c.flags = e & 0xeff;
-    c.pc = s.pc;
-    c.last_jump_target = s.pc;
-    c.irq_level = 0;
-    c.halted = 0;
-    c.memory = flatmem::interface;
-    m68000_set_context(&c);
+    singlestep::place_case(s, ram, prefetch);
+    singlestep::load_first_core(s, flatmem::interface);
 }
-
-state final_state()
-{
-    m68000_context c;
-    m68000_get_context(&c);
-    state s{};
-    for (int i = 0; i < 8; i++) s.d[i] = c.r[i];
-    for (int i = 0; i < 7; i++) s.a[i] = c.r[8 + i];
-    s.usp = c.usp;
-    s.ssp = c.isp;
-    s.sr = m68000_get_sr();
-    s.pc = c.pc;
-    return s;
-}
-
-bool decimal(std::uint32_t b) { return (b & 15) < 10 && (b >> 4) < 10; }
 
 // SBCD's operands as the instruction will address them (the memory must be
 // set up): the two bytes, and where the result goes (a data register, or
@@ -244,7 +131,7 @@ bool sbcd_agrees(std::uint32_t op, const state &s, const json &fin)
 bool sbcd_decimal(std::uint32_t op, const state &s)
 {
     sbcd_operands o = sbcd_operands_of(op, s);
-    return decimal(o.dst) && decimal(o.src);
+    return singlestep::decimal(o.dst) && singlestep::decimal(o.src);
 }
 
 struct file_result {
@@ -254,7 +141,7 @@ struct file_result {
 file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
 {
     file_result res;
-    json tests = json::parse(read_gz(path));
+    json tests = json::parse(singlestep::read_gz(path));
     std::string file = path.filename().string();
     std::string base = file.substr(0, file.find('.'));
     bool bcd = base == "ABCD" || base == "SBCD" || base == "NBCD";
@@ -267,9 +154,9 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
     for (const json &test : tests) {
         const json &ini = test["initial"];
         const json &fin = test["final"];
-        state s0 = load_state(ini);
+        state s0 = singlestep::load_state(ini);
         // Run, and skipped only when the result differs (below).
-        bool address_error_case = reads_vector(test, 3);
+        bool address_error_case = singlestep::reads_vector(test, 3);
         if (s0.sr & 0x8000) {
             rules[trace].count++;
             res.excluded++;
@@ -281,8 +168,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
             res.excluded++;
             continue;
         }
-        expectation want{load_state(fin), {}};
-        for (const json &p : fin["ram"]) want.ram.emplace_back(p[0].get<std::uint32_t>(), p[1].get<std::uint32_t>());
+        expectation want{singlestep::load_state(fin), singlestep::load_ram(fin["ram"])};
         int want_cycles = test["length"].get<int>();
 
         written.clear();
@@ -290,9 +176,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
         if (base == "SBCD" && !sbcd_decimal(op, s0) && !sbcd_agrees(op, s0, fin)) {
             rules[sbcd_non_decimal].count++;
             res.excluded++;
-            for (const json &p : ini["ram"]) flatmem::poke8(p[0].get<std::uint32_t>(), 0);
-            flatmem::poke16(s0.pc, 0);
-            flatmem::poke16(s0.pc + 2, 0);
+            singlestep::clear_case(s0, ini["ram"], written);
             continue;
         }
         if (op == 0x4e70) {
@@ -302,7 +186,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
             rules[reset_runs_on].count++;
         }
         int cycles = m68000_execute(0);
-        state got = final_state();
+        state got = singlestep::first_core_state();
 
         // The masks that apply to this case, one rule each.
         std::vector<std::pair<rule_id, std::function<void(masks &)>>> parts;
@@ -315,7 +199,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
             m.stacked_sr_at = want.st.ssp;
             m.stacked_ccr &= ~undefined;
         };
-        if (div && reads_vector(test, 5)) {
+        if (div && singlestep::reads_vector(test, 5)) {
             parts.emplace_back(div_zero_flags, [&](masks &m) {
                 m.sr &= ~0x0eu;
                 stacked(m, 0x0e);
@@ -329,7 +213,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
                 parts.emplace_back(asr_long_count, [](masks &m) { m.sr &= ~0x11u; });
         }
         if (chk) {
-            bool taken = reads_vector(test, 6);
+            bool taken = singlestep::reads_vector(test, 6);
             parts.emplace_back(chk_flags, [&, taken](masks &m) {
                 m.sr &= ~(taken ? 0x07u : 0x0fu);
                 if (taken) stacked(m, 0x07);
@@ -365,10 +249,7 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
         }
 
         // Clear what the case touched for the next one.
-        for (const json &p : ini["ram"]) flatmem::poke8(p[0].get<std::uint32_t>(), 0);
-        flatmem::poke16(s0.pc, 0);
-        flatmem::poke16(s0.pc + 2, 0);
-        for (offs_t a : written) flatmem::poke8(a, 0);
+        singlestep::clear_case(s0, ini["ram"], written);
     }
     flatmem::write_log() = nullptr;
     return res;
@@ -379,43 +260,24 @@ file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--core=c68k") return c68k_kit::run_main(argc - 1, argv + 1);
-    const char *env = std::getenv("XOBU_M68000_TESTDATA");
-    fs::path dir = env && *env ? fs::path(env) : fs::path(XOBU_TESTDATA_DIR) / "m68000-singlestep";
+    const fs::path dir = singlestep::data_folder();
     if (!fs::is_directory(dir)) {
         std::printf("%s: no test data folder, nothing checked: SKIPPED\n", dir.c_str());
         return 77;   // CTest's SKIP_RETURN_CODE for this program
     }
-    bool verbose = false, show_cycles = false;
-    std::vector<std::string> filters;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "-v") verbose = true;
-        else if (a == "-c") show_cycles = true;
-        else filters.push_back(a);
-    }
-
-    std::vector<fs::path> files;
-    for (const auto &e : fs::directory_iterator(dir)) {
-        std::string name = e.path().filename().string();
-        if (!e.is_regular_file() || !name.ends_with(".json.gz")) continue;
-        bool wanted = filters.empty();
-        for (const std::string &f : filters) wanted |= name.find(f) != std::string::npos;
-        if (wanted) files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
+    const singlestep::options o = singlestep::parse_options(argc, argv);
 
     flatmem::reset_cpu();
     long passed = 0, failed = 0;
-    for (const fs::path &p : files) {
-        file_result r = run_file(p, verbose, show_cycles);
+    for (const std::string &name : singlestep::case_files(dir, o.filters)) {
+        file_result r = run_file(dir / (name + ".json.gz"), o.verbose, o.show_cycles);
         std::printf("%s: %ld passed, %ld failed, %ld excluded; cycles as the data in %ld of %ld\n",
-                    p.filename().c_str(), r.passed, r.failed, r.excluded, r.cycles_match, r.passed);
+                    (name + ".json.gz").c_str(), r.passed, r.failed, r.excluded, r.cycles_match, r.passed);
         passed += r.passed;
         failed += r.failed;
     }
     std::printf("exclusions and masks:\n");
-    for (const rule &r : rules)
-        std::printf("  %-22s %6ld cases %s: %s\n", r.name, r.count, r.skip ? "skipped" : "masked", r.reason);
+    std::printf("%s", singlestep::rules_report(rules, rule_count).c_str());
     std::printf("  %-22s %6s         not compared: cycle counts are reported above, bus transactions and "
                 "prefetch not modelled\n", "cycles, bus, prefetch", "-");
     std::printf("%ld passed, %ld failed\n", passed, failed);

@@ -2,27 +2,22 @@
 #include "cpu/m68000/c68k/kit.h"
 #include "cpu/m68000/c68k/rig.h"
 
-#include <nlohmann/json.hpp>
-#include <zlib.h>
+#include "cpu/m68000/singlestep.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
 
 namespace c68k_kit {
 
 namespace {
 
-struct rule {
-    const char *name;
-    const char *reason;
-    bool skip;
-    long count = 0;
-};
+using singlestep::json;
+using singlestep::masks;
+using singlestep::ram_list;
+using singlestep::rule;
+using singlestep::state;
 
 enum rule_id { address_error, trace, bcd_non_decimal, bcd_flags, div_overflow, div_zero, chk_flags, asr_wide, byte_branch_ff, rule_count };
 
@@ -38,128 +33,18 @@ rule rules[rule_count] = {
     {"Bcc.B displacement -1", "opcodes 0x6nFF are the 68020's long branches, illegal on the 68000", true},
 };
 
-std::string read_gz(const fs::path &path)
-{
-    std::string out;
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[1 << 16];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
-    gzclose(f);
-    return out;
-}
-
-bool reads_vector(const json &test, unsigned vector)
-{
-    for (const json &t : test["transactions"])
-        if (t[0] == "r" && t[3].get<unsigned>() == vector * 4) return true;
-    return false;
-}
-
-struct state {
-    std::uint32_t d[8], a[7], usp, ssp, sr, pc;
-};
-
-state load_state(const json &j)
-{
-    state s{};
-    for (int i = 0; i < 8; i++) s.d[i] = j["d" + std::to_string(i)].get<std::uint32_t>();
-    for (int i = 0; i < 7; i++) s.a[i] = j["a" + std::to_string(i)].get<std::uint32_t>();
-    s.usp = j["usp"].get<std::uint32_t>();
-    s.ssp = j["ssp"].get<std::uint32_t>();
-    s.sr = j["sr"].get<std::uint32_t>();
-    s.pc = j["pc"].get<std::uint32_t>();
-    return s;
-}
-
-// SR bits and the CCR bits of a stacked SR left uncompared.
-struct masks {
-    std::uint32_t sr = 0xffff;
-    std::uint32_t stacked_ccr = 0xff;
-    bool has_stacked = false;
-};
-
-using ram_list = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-
-std::string compare(const state &got, const state &want, const ram_list &ram, const masks &m)
-{
-    char buf[96];
-    std::string out;
-    auto check = [&](const char *name, std::uint32_t g, std::uint32_t w, std::uint32_t mask) {
-        if ((g & mask) != (w & mask)) {
-            std::snprintf(buf, sizeof buf, " %s=%08X (want %08X)", name, g & mask, w & mask);
-            out += buf;
-        }
-    };
-    static const char *const dn[8] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
-    static const char *const an[7] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6"};
-    for (int i = 0; i < 8; i++) check(dn[i], got.d[i], want.d[i], ~0u);
-    for (int i = 0; i < 7; i++) check(an[i], got.a[i], want.a[i], ~0u);
-    check("usp", got.usp, want.usp, ~0u);
-    check("ssp", got.ssp, want.ssp, ~0u);
-    check("sr", got.sr, want.sr, m.sr);
-    check("pc", got.pc, want.pc, ~0u);
-    for (auto [addr, value] : ram) {
-        std::uint32_t mask = 0xff;
-        if (m.has_stacked && addr == ((want.ssp + 1) & flatmem::mask)) mask = m.stacked_ccr;
-        const std::uint32_t g = flatmem::peek8(addr);
-        if ((g & mask) != (value & mask)) {
-            std::snprintf(buf, sizeof buf, " ram[%06X]=%02X (want %02X)", addr, g, value);
-            out += buf;
-        }
-    }
-    return out;
-}
-
 void set_up(const state &s, const json &ram, const json &prefetch)
 {
-    for (const json &p : ram) flatmem::poke8(p[0].get<std::uint32_t>(), data8_t(p[1].get<unsigned>()));
-    flatmem::poke16(s.pc, data16_t(prefetch[0].get<unsigned>()));
-    flatmem::poke16(s.pc + 2, data16_t(prefetch[1].get<unsigned>()));
-    m68k_cpu_state &c = m68k_cpu;
-    for (int i = 0; i < 8; i++) c.dar[i] = s.d[i];
-    for (int i = 0; i < 7; i++) c.dar[8 + i] = s.a[i];
-    const bool super = s.sr & 0x2000;
-    c.dar[15] = super ? s.ssp : s.usp;
-    c.sp[0] = s.usp;
-    c.sp[4] = s.ssp;
-    const std::uint32_t sr = s.sr & c.sr_mask;
-    c.t1_flag = sr & 0x8000;
-    c.t0_flag = 0;
-    c.s_flag = (sr >> 11) & 4;
-    c.m_flag = 0;
-    c.int_mask = sr & 0x700;
-    m68k_set_ccr(sr);
-    c.pc = s.pc;
-    c.vbr = 0;
-    c.pref_addr = 1;   // matches no aligned address: the first fetch refills
-    c.int_level = 0;
-    c.int_cycles = 0;
-    c.stopped = 0;
+    singlestep::place_case(s, ram, prefetch);
+    singlestep::load_c68k(s);
 }
-
-state final_state()
-{
-    const m68k_cpu_state &c = m68k_cpu;
-    state s{};
-    for (int i = 0; i < 8; i++) s.d[i] = c.dar[i];
-    for (int i = 0; i < 7; i++) s.a[i] = c.dar[8 + i];
-    const bool super = c.s_flag != 0;
-    s.usp = super ? c.sp[0] : c.dar[15];
-    s.ssp = super ? c.dar[15] : c.sp[4];
-    s.sr = m68k_get_sr();
-    s.pc = c.pc;
-    return s;
-}
-
-bool decimal(std::uint32_t b) { return (b & 15) < 10 && ((b >> 4) & 15) < 10; }
 
 // Whether the operand bytes of an ABCD, SBCD or NBCD case are decimal
 // (memory as set up for the case).
 bool bcd_decimal(const std::string &base, std::uint32_t op, const state &s, const json &ini, const json &fin)
 {
     const int rx = int(op >> 9) & 7, ry = int(op & 7);
+    using singlestep::decimal;
     auto areg = [&](int n) { return n == 7 ? ((s.sr & 0x2000) ? s.ssp : s.usp) : s.a[n]; };
     if (base == "NBCD") {
         if ((op & 0x38) == 0) return decimal(s.d[ry] & 0xff);
@@ -179,18 +64,14 @@ bool bcd_decimal(const std::string &base, std::uint32_t op, const state &s, cons
 
 }   // namespace
 
-std::string data_folder()
-{
-    const char *env = std::getenv("XOBU_M68000_TESTDATA");
-    return env && *env ? std::string(env) : (fs::path(XOBU_TESTDATA_DIR) / "m68000-singlestep").string();
-}
+std::string data_folder() { return singlestep::data_folder(); }
 
 bool has_file(const std::string &name) { return fs::is_regular_file(fs::path(data_folder()) / (name + ".json.gz")); }
 
 file_result run_file(const std::string &name, bool all_failures)
 {
     file_result res;
-    const std::string text = read_gz(fs::path(data_folder()) / (name + ".json.gz"));
+    const std::string text = singlestep::read_gz(fs::path(data_folder()) / (name + ".json.gz"));
     if (text.empty()) return res;
     const json tests = json::parse(text);
     const std::string base = name.substr(0, name.find('.'));
@@ -206,8 +87,8 @@ file_result run_file(const std::string &name, bool all_failures)
     for (const json &test : tests) {
         const json &ini = test["initial"];
         const json &fin = test["final"];
-        const state s0 = load_state(ini);
-        if (reads_vector(test, 3)) {
+        const state s0 = singlestep::load_state(ini);
+        if (singlestep::reads_vector(test, 3)) {
             rules[address_error].count++;
             res.skipped++;
             continue;
@@ -223,29 +104,29 @@ file_result run_file(const std::string &name, bool all_failures)
             res.skipped++;
             continue;
         }
-        const state want = load_state(fin);
-        ram_list ram;
-        for (const json &p : fin["ram"]) ram.emplace_back(p[0].get<std::uint32_t>(), p[1].get<std::uint32_t>());
+        const state want = singlestep::load_state(fin);
+        const ram_list ram = singlestep::load_ram(fin["ram"]);
         const int want_cycles = test["length"].get<int>();
 
         written.clear();
         set_up(s0, ini["ram"], ini["prefetch"]);
         const bool non_decimal = bcd && !bcd_decimal(base, op, s0, ini, fin);
         const int cycles = m68k_execute(1);
-        const state got = final_state();
+        const state got = singlestep::c68k_state();
 
         // The masks that apply to this case, each under its rule.
         std::vector<std::pair<rule_id, masks>> parts;
         auto stacked = [&](masks m, std::uint32_t ccr_bits) {
             m.has_stacked = true;
+            m.stacked_sr_at = want.ssp;
             m.stacked_ccr &= ~ccr_bits;
             return m;
         };
         if (bcd) parts.push_back({bcd_flags, masks{0xffffu & ~0x0au}});
-        if (div && reads_vector(test, 5)) parts.push_back({div_zero, stacked(masks{0xffffu & ~0x0fu}, 0x0f)});
+        if (div && singlestep::reads_vector(test, 5)) parts.push_back({div_zero, stacked(masks{0xffffu & ~0x0fu}, 0x0f)});
         else if (div && (want.sr & 2)) parts.push_back({div_overflow, masks{0xffffu & ~0x0du}});
         if (chk) {
-            const bool taken = reads_vector(test, 6);
+            const bool taken = singlestep::reads_vector(test, 6);
             masks m{0xffffu & ~(taken ? 0x07u : 0x0fu)};
             parts.push_back({chk_flags, taken ? stacked(m, 0x07) : m});
         }
@@ -261,21 +142,23 @@ file_result run_file(const std::string &name, bool all_failures)
                 m.sr &= p.sr;
                 if (p.has_stacked) {
                     m.has_stacked = true;
+                    m.stacked_sr_at = p.stacked_sr_at;
                     m.stacked_ccr &= p.stacked_ccr;
                 }
             }
             return m;
         };
-        const std::string diff = compare(got, want, ram, combined(-1));
+        const std::string diff = singlestep::compare(got, want, ram, combined(-1));
         if (diff.empty()) {
             res.passed++;
             // A jump or branch to itself ends the slice: its count is not compared.
             if (cycles == want_cycles || got.pc == s0.pc) res.cycles_match++;
-            else if (res.cycle_diffs.size() < 8)
+            else res.cycle_deltas[cycles - want_cycles]++;
+            if (cycles != want_cycles && got.pc != s0.pc && res.cycle_diffs.size() < 8)
                 res.cycle_diffs.push_back(test["name"].get<std::string>() + ": " + std::to_string(cycles) +
                                           " (data " + std::to_string(want_cycles) + ")");
             for (int i = 0; i < int(parts.size()); i++)
-                if (!compare(got, want, ram, combined(i)).empty()) rules[parts[std::size_t(i)].first].count++;
+                if (!singlestep::compare(got, want, ram, combined(i)).empty()) rules[parts[std::size_t(i)].first].count++;
         } else if (non_decimal) {
             rules[bcd_non_decimal].count++;
             res.skipped++;
@@ -285,10 +168,7 @@ file_result run_file(const std::string &name, bool all_failures)
         }
 
         // Clear what the case touched for the next one.
-        for (const json &p : ini["ram"]) flatmem::poke8(p[0].get<std::uint32_t>(), 0);
-        flatmem::poke16(s0.pc, 0);
-        flatmem::poke16(s0.pc + 2, 0);
-        for (offs_t a : written) flatmem::poke8(a, 0);
+        singlestep::clear_case(s0, ini["ram"], written);
     }
     flatmem::write_log() = nullptr;
     return res;
@@ -296,15 +176,8 @@ file_result run_file(const std::string &name, bool all_failures)
 
 std::string rules_report()
 {
-    std::string out;
-    char line[256];
-    for (const rule &r : rules) {
-        std::snprintf(line, sizeof line, "  %-22s %6ld cases %s: %s\n", r.name, r.count, r.skip ? "skipped" : "masked",
-                      r.reason);
-        out += line;
-    }
-    out += "  cycles are reported, not failed; bus transactions and the prefetch are not compared\n";
-    return out;
+    return singlestep::rules_report(rules, rule_count) +
+           "  cycles are reported, not failed; bus transactions and the prefetch are not compared\n";
 }
 
 }   // namespace c68k_kit
@@ -314,33 +187,23 @@ int c68k_kit::run_main(int argc, char **argv)
     const fs::path dir = c68k_kit::data_folder();
     if (!fs::is_directory(dir)) {
         std::printf("%s: no test data folder, nothing checked (SKIPPED)\n", dir.c_str());
-        return 0;
+        return 77;   // CTest's SKIP_RETURN_CODE for the runners
     }
-    bool verbose = false, show_cycles = false;
-    std::vector<std::string> filters;
-    for (int i = 1; i < argc; i++) {
-        const std::string a = argv[i];
-        if (a == "-v") verbose = true;
-        else if (a == "-c") show_cycles = true;
-        else filters.push_back(a);
-    }
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir)) {
-        const std::string file = e.path().filename().string();
-        if (!e.is_regular_file() || !file.ends_with(".json.gz")) continue;
-        bool wanted = filters.empty();
-        for (const std::string &f : filters) wanted |= file.find(f) != std::string::npos;
-        if (wanted) names.push_back(file.substr(0, file.size() - 8));
-    }
-    std::sort(names.begin(), names.end());
+    const singlestep::options o = singlestep::parse_options(argc, argv);
+    const std::vector<std::string> names = singlestep::case_files(dir, o.filters);
 
     long passed = 0, failed = 0;
     for (const std::string &name : names) {
-        const file_result r = run_file(name, verbose);
+        const file_result r = run_file(name, o.verbose);
         std::printf("%s: %ld passed, %ld failed, %ld skipped; cycles as the data in %ld of %ld\n", name.c_str(),
                     r.passed, r.failed, r.skipped, r.cycles_match, r.passed);
         for (const std::string &f : r.failures) std::printf("  FAIL %s\n", f.c_str());
-        if (show_cycles)
+        if (!r.cycle_deltas.empty()) {
+            std::string by = "  cycles differ by";
+            for (auto [delta, n] : r.cycle_deltas) by += " " + std::string(delta > 0 ? "+" : "") + std::to_string(delta) + " (" + std::to_string(n) + ")";
+            std::printf("%s\n", by.c_str());
+        }
+        if (o.show_cycles)
             for (const std::string &c : r.cycle_diffs) std::printf("  cycles %s\n", c.c_str());
         passed += r.passed;
         failed += r.failed;

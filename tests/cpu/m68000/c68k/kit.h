@@ -10,6 +10,7 @@
 // uncompared; each counts the cases it decided. Cycle counts are reported,
 // never failed; bus transactions and the prefetch are not compared.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct file_result {
     long cycles_match = 0;                 // passed cases whose cycle count is the data's
     std::vector<std::string> failures;     // the first few, or all when asked
     std::vector<std::string> cycle_diffs;  // the first few cases whose cycles differ
+    std::map<int, long> cycle_deltas;      // passed cases by cycles minus the data's, where they differ
 };
 
 // Runs one file; all_failures keeps every failing case's text.
@@ -36,7 +38,7 @@ std::string rules_report();
 // The command-line runner: arguments pick files by a part of their name,
 // "-v" prints every failing case, "-c" the cases whose cycles differ. One
 // line per file, the rules, then "N passed, N failed"; returns 0 when
-// nothing failed or when the data folder is missing.
+// nothing failed, 77 when the data folder is missing (nothing checked).
 int run_main(int argc, char **argv);
 
 }   // namespace c68k_kit

@@ -5,6 +5,7 @@
 // public single-step data.
 #include "cpu/m68000/c68k/conformance.h"
 #include "cpu/m68000/c68k/rig.h"
+#include "cpu/m68000/c68k/rows.h"
 #include "cpu/m68000/m68kops.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,7 @@ C68K_CONFORMANCE_TEST(C68kLogic, "AND.b", "AND.w", "AND.l", "ANDItoCCR", "ANDIto
 
 constexpr int A0 = 8, A1 = 9, A6 = 14, A7 = 15;
 
-struct listed_row {
-    const char *name;
-    unsigned mask, match;
-    int c0, c1, c2;
-};
+using c68k_rows::listed_row;
 
 // Rows as the instruction tables give them, some of every family and rule.
 const listed_row listed_rows[] = {
@@ -69,20 +66,7 @@ const listed_row listed_rows[] = {
 TEST(C68kLogicRows, AsListed)
 {
     start(1);
-    for (const listed_row &r : listed_rows) {
-        SCOPED_TRACE(r.name);
-        const std::string name = std::string("m68k_insn_") + r.name;
-        const m68k_handler h = m68k_handler_by_name(name.c_str());
-        ASSERT_NE(h, nullptr);
-        const m68k_opcode_entry *e = m68k_opcode_list();
-        while (e->handler && e->handler != h) e++;
-        EXPECT_EQ(e->mask, r.mask);
-        EXPECT_EQ(e->match, r.match);
-        EXPECT_EQ(m68k_jump_table[r.match], h);
-        EXPECT_EQ(m68k_cycle_tables[0][r.match], r.c0);
-        EXPECT_EQ(m68k_cycle_tables[1][r.match], r.c1);
-        EXPECT_EQ(m68k_cycle_tables[2][r.match], r.c2);
-    }
+    c68k_rows::expect_as_listed(listed_rows);
     // The A7 byte forms replace the general handler for register 7 only.
     EXPECT_STREQ(m68k_handler_name(0xc01e), "m68k_insn_and_b_to_reg_postinc");
     EXPECT_STREQ(m68k_handler_name(0xc11f), "m68k_insn_and_b_to_ea_postinc_a7");

@@ -5,6 +5,7 @@
 // public single-step data.
 #include "cpu/m68000/c68k/conformance.h"
 #include "cpu/m68000/c68k/rig.h"
+#include "cpu/m68000/c68k/rows.h"
 #include "cpu/m68000/m68kops.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,7 @@ using flatmem::poke32;
 C68K_CONFORMANCE_TEST(C68kMove, "MOVE.b", "MOVE.w", "MOVE.l", "MOVEA.w", "MOVEA.l", "MOVE.q", "EXG", "EXT.w",
                       "EXT.l", "MOVEP.w", "MOVEP.l", "MOVEM.w", "MOVEM.l");
 
-struct listed_row {
-    const char *name;
-    unsigned mask, match;
-    int c0, c1, c2;
-};
+using c68k_rows::listed_row;
 
 // Rows as the instruction tables give them.
 const listed_row listed_rows[] = {
@@ -193,20 +190,7 @@ const listed_row listed_rows[] = {
 TEST(C68kMoveRows, AsListed)
 {
     start(1);
-    for (const listed_row &r : listed_rows) {
-        SCOPED_TRACE(r.name);
-        const std::string name = std::string("m68k_insn_") + r.name;
-        const m68k_handler h = m68k_handler_by_name(name.c_str());
-        ASSERT_NE(h, nullptr);
-        const m68k_opcode_entry *e = m68k_opcode_list();
-        while (e->handler && e->handler != h) e++;
-        EXPECT_EQ(e->mask, r.mask);
-        EXPECT_EQ(e->match, r.match);
-        EXPECT_EQ(m68k_jump_table[r.match], h);
-        EXPECT_EQ(m68k_cycle_tables[0][r.match], r.c0);
-        EXPECT_EQ(m68k_cycle_tables[1][r.match], r.c1);
-        EXPECT_EQ(m68k_cycle_tables[2][r.match], r.c2);
-    }
+    c68k_rows::expect_as_listed(listed_rows);
 }
 
 // The name of the form an effective-address field selects, or "" where the

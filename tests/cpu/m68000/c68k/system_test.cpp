@@ -4,6 +4,7 @@
 // exception frames, and the 68020 oracle for the user-state instructions.
 #include "cpu/m68000/c68k/oracle.h"
 #include "cpu/m68000/c68k/rig.h"
+#include "cpu/m68000/c68k/rows.h"
 #include "cpu/m68000/m68kops.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +56,7 @@ void expect_short_frame(unsigned type, unsigned vector, std::uint32_t stacked_pc
 // ---------------------------------------------------------------------------
 // The rows.
 
-struct listed_row {
-    const char *name;
-    unsigned mask, match;
-    int c0, c1, c2;
-};
+using c68k_rows::listed_row;
 
 const listed_row listed_rows[] = {
     {"cas_b_ind", 0xfff8, 0x0ad0, 0, 0, 16},          {"cas_b_postinc_a7", 0xffff, 0x0adf, 0, 0, 16},
@@ -82,20 +79,7 @@ const listed_row listed_rows[] = {
 TEST(C68kSystemRows, AsListed)
 {
     start(M68000);
-    for (const listed_row &r : listed_rows) {
-        SCOPED_TRACE(r.name);
-        const std::string name = std::string("m68k_insn_") + r.name;
-        const m68k_handler h = m68k_handler_by_name(name.c_str());
-        ASSERT_NE(h, nullptr);
-        const m68k_opcode_entry *e = m68k_opcode_list();
-        while (e->handler && e->handler != h) e++;
-        EXPECT_EQ(e->mask, r.mask);
-        EXPECT_EQ(e->match, r.match);
-        EXPECT_EQ(m68k_jump_table[r.match], h);
-        EXPECT_EQ(m68k_cycle_tables[0][r.match], r.c0);
-        EXPECT_EQ(m68k_cycle_tables[1][r.match], r.c1);
-        EXPECT_EQ(m68k_cycle_tables[2][r.match], r.c2);
-    }
+    c68k_rows::expect_as_listed(listed_rows);
 }
 
 TEST(C68kSystemRows, WhereTheyLand)
