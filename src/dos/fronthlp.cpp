@@ -22,8 +22,6 @@
 #include <string>
 #include <sys/stat.h>
 
-const char xobu_version[] = "0.1 (" __DATE__ ")";
-
 // ---------------------------------------------------------------- the keys
 
 // Listing actions.

@@ -151,3 +151,7 @@ void osd_trackball_read(int, int *dx, int *dy) { *dx = *dy = 0; }
 void osd_customize_input_defaults(ik *) {}
 // Provisional until the joystick calibration is built: no joystick asks.
 int osd_joystick_needs_calibration() { return 0; }
+void osd_joystick_start_calibration() {}
+const char *osd_joystick_calibrate_next() { return nullptr; }
+void osd_joystick_calibrate() {}
+void osd_joystick_end_calibration() {}

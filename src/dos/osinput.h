@@ -32,3 +32,9 @@ void osd_trackball_read(int player, int *deltax, int *deltay);
 void osd_customize_input_defaults(ik *defaults);
 // 1 when a joystick asks to be calibrated from the setup menu.
 int osd_joystick_needs_calibration();
+// Joystick calibration, one step at a time: start, the text of the next
+// step (null when none is left), calibrate the step shown, end.
+void osd_joystick_start_calibration();
+const char *osd_joystick_calibrate_next();
+void osd_joystick_calibrate();
+void osd_joystick_end_calibration();
