@@ -490,13 +490,15 @@ void ui_scroll_text(osd_bitmap *bitmap, int *scroll, int columns, int rows, cons
 
 int ui_game_history(osd_bitmap *bitmap, int)
 {
-    static bool loaded = false;
+    // The reader runs once per visit of the page, not every frame.
+    static bool tried = false, loaded = false;
     static std::string history;
     static int scroll = 0;
     const int W = Machine->ui_width, H = Machine->ui_height;
     const int fw = Machine->ui_font_width, fh = Machine->ui_font_height;
 
-    if (!loaded) {
+    if (!tried) {
+        tried = true;
         std::vector<char> buffer(8192, 0);
         history.clear();
         scroll = 0;
@@ -553,7 +555,7 @@ int ui_game_history(osd_bitmap *bitmap, int)
     if (input_ui_pressed(IPT_UI_CONFIGURE))
         sel = -2;
     if (sel < 0) {
-        loaded = false;
+        tried = loaded = false;
         history.clear();
         scroll = 0;
         schedule_full_refresh();
