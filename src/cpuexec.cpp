@@ -6,6 +6,7 @@
 #include "dos/log.h"
 #include "hiscore.h"
 #include "inptport.h"
+#include "profiler.h"
 #include "sndintrf.h"
 #include "state.h"
 #include "timer.h"
@@ -114,7 +115,9 @@ void vblank_callback(int param)
         timer_set_oneshot(drv().vblank_duration * 1e-6, 0, vblank_end_callback);
         in_vblank = 1;
         hiscore_update();
+        profiler_mark(PROFILER_INPUT);
         update_input_ports();
+        profiler_mark(PROFILER_END);
         reset_iloops();
         vblank_countdown = vblank_multiplier;
     }
@@ -242,7 +245,9 @@ void run_slice(int cpunum, int cycles)
         cpu_switch to(cpunum);
         cpu_set_op_base(cpu_get_pc_byte());
         cycles_running = cycles;
+        profiler_mark(PROFILER_CPU1 + (cpunum & 7));
         ran = rec.intf->execute(cycles);
+        profiler_mark(PROFILER_END);
         rec.total_cycles += ran;
     }
     timer_update_cpu(cpunum, ran);

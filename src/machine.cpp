@@ -9,6 +9,7 @@
 #include "cheat.h"
 #include "dos/video.h"
 #include "palette.h"
+#include "profiler.h"
 #include "sndintrf.h"
 #include "usrintrf.h"
 
@@ -47,7 +48,9 @@ void startup_message(const char *fmt, ...)
 
 int frame_update()
 {
+    profiler_mark(PROFILER_SOUND);
     sound_update();
+    profiler_mark(PROFILER_END);
     if (!osd_skip_this_frame())
         draw_screen();
     if (handle_user_interface(shown_bitmap))
@@ -65,8 +68,10 @@ void draw_screen()
     if (full_refresh_pending)
         osd_mark_dirty(Machine->ui_x, Machine->ui_y, Machine->ui_x + Machine->ui_width - 1,
                        Machine->ui_y + Machine->ui_height - 1);
+    profiler_mark(PROFILER_VIDEO);
     if (Machine->drv->video_update)
         Machine->drv->video_update(Machine->screen_bitmap, full_refresh_pending);
+    profiler_mark(PROFILER_END);
     if (artwork_backdrop || artwork_overlay)
         artwork_draw(artwork_bitmap, Machine->screen_bitmap, full_refresh_pending);
     full_refresh_pending = 0;

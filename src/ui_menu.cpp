@@ -119,6 +119,7 @@ int setup_menu(osd_bitmap *bitmap, int selected)
             return 0;
         } else {
             schedule_full_refresh();
+            setup_page_entered();
             sel |= 1 << 12;
         }
     } else if (input_ui_pressed(IPT_UI_CANCEL) || input_ui_pressed(IPT_UI_CONFIGURE)) {
@@ -128,14 +129,3 @@ int setup_menu(osd_bitmap *bitmap, int selected)
     }
     return sel + 1;
 }
-
-// Provisional pages: each goes straight back to the main list until the
-// pages are built.
-int setup_default_keys(osd_bitmap *, int) { return 0; }
-int setup_game_keys(osd_bitmap *, int) { return 0; }
-int setup_dip_switches(osd_bitmap *, int) { return 0; }
-int setup_analog(osd_bitmap *, int) { return 0; }
-int calibrate_joysticks(osd_bitmap *, int) { return 0; }
-int setup_bookkeeping(osd_bitmap *, int) { return 0; }
-int ui_game_info(osd_bitmap *, int) { return 0; }
-int ui_game_history(osd_bitmap *, int) { return 0; }

@@ -7,6 +7,8 @@
 #pragma once
 #include "dos/bitmap.h"
 
+#include <string>
+
 // A page: takes its state (selection + 1, 1 on entry) and returns the new
 // one, 0 to go back to the main list, -1 to close the whole menu.
 using setup_page_proc = int (*)(osd_bitmap *bitmap, int selection);
@@ -42,7 +44,9 @@ int setup_menu_page(int index);
 // One frame of the open menu; returns the new state (0: closed).
 int setup_menu(osd_bitmap *bitmap, int selected);
 
-// The pages.
+// The pages (ui_pages.cpp). Each builds its list with "Return to Main Menu"
+// last, moves with UI Down / UI Up (repeat 8, wrapping), returns 0 on UI
+// Cancel or UI Select on the return item, -1 on Config Menu.
 int setup_default_keys(osd_bitmap *bitmap, int selection);
 int setup_game_keys(osd_bitmap *bitmap, int selection);
 int setup_dip_switches(osd_bitmap *bitmap, int selection);
@@ -51,3 +55,15 @@ int calibrate_joysticks(osd_bitmap *bitmap, int selection);
 int setup_bookkeeping(osd_bitmap *bitmap, int selection);
 int ui_game_info(osd_bitmap *bitmap, int selection);
 int ui_game_history(osd_bitmap *bitmap, int selection);
+// Told by the main list when a page is entered: the input pages start a
+// fresh recording (new keys replace the old ones).
+void setup_page_entered();
+// The game information text: description, CPUs, sound chips, screen.
+std::string game_info_text();
+// One frame of the start-up form of the information page: the version
+// line and "Press Any Key" added, a box over the whole UI area; 1 when a key
+// has been newly pressed.
+int ui_game_info_startup(osd_bitmap *bitmap);
+// A boxed, centred text of the given columns and rows starting at line
+// *scroll (clamped here); glyph rows mark text above and below.
+void ui_scroll_text(osd_bitmap *bitmap, int *scroll, int columns, int rows, const char *text);

@@ -9,6 +9,7 @@
 #include "common.h"
 #include "cpuexec.h"
 #include "dos/config.h"
+
 #include "dos/sound.h"
 #include "dos/video.h"
 #include "input.h"
@@ -201,9 +202,8 @@ int handle_user_interface(osd_bitmap *bitmap)
 }
 
 int ui_setup_menu_state() { return setup_selected; }
+void ui_set_setup_menu_state(int state) { setup_selected = state; }
 int ui_onscreen_state() { return osd_selected; }
 
-int ui_show_disclaimer(osd_bitmap *) { return 0; }
-int ui_show_game_warnings(osd_bitmap *) { return 0; }
 // Provisional graphics viewer: returns at once until the viewer is built.
 void ui_show_gfx(osd_bitmap *) {}

@@ -6,6 +6,8 @@
 #include "dos/bitmap.h"
 #include "ui_draw.h"
 
+#include <string>
+
 // Once per frame, after the game's screen is drawn: 1 when the user quits
 // (UI Cancel with the setup menu closed), else 0.
 int handle_user_interface(osd_bitmap *bitmap);
@@ -16,9 +18,14 @@ void ui_init();
 // The states of the setup menu and of the on-screen display (see ui_menu.h;
 // the display's is 0 closed, -1 just opened, else slider + 1).
 int ui_setup_menu_state();
+void ui_set_setup_menu_state(int state);
 int ui_onscreen_state();
-// Non-zero when the user leaves instead of confirming.
+// Non-zero when the user leaves instead of confirming. The warnings also
+// show the game information page and wait for a key.
 int ui_show_disclaimer(osd_bitmap *bitmap);
 int ui_show_game_warnings(osd_bitmap *bitmap);
+// The warnings' text: the problem lines and, for a game that does not
+// work, its working relatives.
+std::string game_warnings_text();
 // The graphics viewer; returns when the user leaves it.
 void ui_show_gfx(osd_bitmap *bitmap);
