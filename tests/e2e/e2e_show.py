@@ -64,9 +64,21 @@ class Show:
             if ids:
                 self.window = ids[0]
                 sh("xdotool windowfocus --sync %s" % self.window)
+                self.pass_startup_screens()
                 return True
             time.sleep(0.1)
         return False
+
+    def pass_startup_screens(self):
+        """A new run with a keyboard shows the disclaimer (O then K) and the
+        game's information page (any key) before the game; each key is held
+        for a few frames so that a frame's poll sees it."""
+        for name in ("o", "k", "space"):
+            time.sleep(0.3)
+            self.key("keydown", name)
+            time.sleep(0.15)
+            self.key("keyup", name)
+        time.sleep(0.3)
 
     def key(self, action, name):
         sh("xdotool %s --window %s %s" % (action, self.window, name))
@@ -248,6 +260,7 @@ def cases(fixture, roms, workdirs):
         raw = os.path.join(home, "alsa.raw")
         asoundrc = ('pcm.!default {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "raw"\n}\n' % raw)
         show = Show(fixture, roms, workdirs, 90, ("-soundcard", "1"), files={".asoundrc": asoundrc})
+        check(show.find_window(), "Allegro sound: no window")
         status, out, err = show.finish()
         check(status == 0 and "using Silent" not in err, "Allegro sound: exit %d, %r" % (status, err[-300:]))
         if not os.path.exists(raw) or os.path.getsize(raw) < 44100:
