@@ -488,3 +488,48 @@ void cpu_dump_states()
         std::printf("%s\n", cpunum_dump_state(i));
     std::fflush(stdout);
 }
+
+// ---------------------------------------------------------------------------
+// One byte of CPU n's address space.
+
+namespace {
+
+// CPU n's memory tables made the active ones while the object lives, when n
+// is not the CPU being executed; afterwards that CPU's tables are back. The
+// CPU states are left alone: only the memory handlers are asked.
+class memory_context_switch {
+public:
+    explicit memory_context_switch(int cpunum) : switched_(cpunum != activecpu)
+    {
+        if (switched_)
+            memory_set_context(cpunum);
+    }
+    ~memory_context_switch()
+    {
+        if (switched_ && activecpu >= 0)
+            memory_set_context(activecpu);
+    }
+    memory_context_switch(const memory_context_switch &) = delete;
+    memory_context_switch &operator=(const memory_context_switch &) = delete;
+
+private:
+    bool switched_;
+};
+
+} // namespace
+
+int cpu_memory_read_byte(int cpunum, offs_t address)
+{
+    if (!valid_cpu(cpunum) || !intf_of(cpunum).memory_read)
+        return 0;
+    memory_context_switch to(cpunum);
+    return intf_of(cpunum).memory_read(address) & 0xff;
+}
+
+void cpu_memory_write_byte(int cpunum, offs_t address, int data)
+{
+    if (!valid_cpu(cpunum) || !intf_of(cpunum).memory_write)
+        return;
+    memory_context_switch to(cpunum);
+    intf_of(cpunum).memory_write(address, data8_t(data));
+}

@@ -224,3 +224,10 @@ const char *cpunum_flags(int cpunum);
 const char *cpunum_get_info(int cpunum, int regnum);
 const char *cpunum_dump_state(int cpunum);
 void cpu_dump_states();
+
+// One byte of CPU n's address space through its memory handlers, as the
+// CPU itself would read or write it; when n is not the CPU being executed
+// its memory tables are switched in for the access and out again. The read
+// gives the low 8 bits; a CPU that does not exist reads 0 and takes nothing.
+int cpu_memory_read_byte(int cpunum, offs_t address);
+void cpu_memory_write_byte(int cpunum, offs_t address, int data);

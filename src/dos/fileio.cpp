@@ -272,7 +272,13 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
     case file_type_nvram:
         return try_game_file(f, nvdir, set, "nv", mode);
     case file_type_hiscore:
-        return highscore_enabled() == 1 && try_game_file(f, hidir, set, "hi", mode);
+        // Written like a state file, so that a save that fails keeps the
+        // earlier scores.
+        if (highscore_enabled() != 1)
+            return false;
+        if (write)
+            return try_state_for_writing(f, game_file_path(hidir, set, "hi"));
+        return try_game_file(f, hidir, set, "hi", mode);
     case file_type_hiscore_db:
     case file_type_history:
         return try_stream(f, name, "r");

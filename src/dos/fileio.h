@@ -92,12 +92,12 @@ std::string osd_write_path(const char *game, const char *filename, int filetype)
 // Whether the handle's stream is the file at the path (the same file on
 // disk, whatever the spelling); false for in-memory handles.
 bool osd_is_file_at(FakeFileHandle *file, const std::string &path);
-// Closes the stream or frees the data, then the handle. A state file written
-// through the handle replaces the earlier one only now, so that a save that
-// fails half-way leaves the earlier state whole.
+// Closes the stream or frees the data, then the handle. A state or
+// high-score file written through the handle replaces the earlier one only
+// now, so that a save that fails half-way leaves the earlier file whole.
 void osd_fclose(FakeFileHandle *file);
-// Closes a handle whose writing failed: a state file being written is
-// removed and the earlier one kept; other handles are simply closed.
+// Closes a handle whose writing failed: a state or high-score file being
+// written is removed and the earlier one kept; other handles are simply closed.
 void osd_fdiscard(FakeFileHandle *file);
 
 // For ROMs and samples: the 1-based number of the search directory holding

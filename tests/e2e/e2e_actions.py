@@ -226,6 +226,18 @@ def cases(run, product):
             "\tdriver ( status preliminary color good sound good colordeep 8 )\n"
             ")\n\n"), "-listinfo of fixaud and fixaudc: %r" % r.out[start:])
 
+    def case_game_history_in_the_information_listing(check):
+        # The history of a game, and of its clone through the parent, from
+        # "history.dat" in the working folder; the information file adds
+        # its text after it.
+        files = {"history.dat": "$info=fixaud,fixaudc\r\n$bio\r\n\r\nMade for \"tests\", 1993.\r\n"
+                                "Second line\r\n\r\n$end\r\n",
+                 "rorudovu.dat": "$info=fixaud\n$xobu\n\nNo notes\n\n$end\n"}
+        r = act(["-listinfo"], files=files)
+        line = '\thistory "\\nMade for \\"tests\\", 1993. Second line \\n\\nNo notes \\n"\n'
+        check(r.status == 0 and r.out.count(line) == 2, "-listinfo history: %r" % r.out[:600])
+        check(r.out.count("\thistory ") == 2, "only fixaud and fixaudc have a history")
+
     def case_audit_verdicts(check):
         good_dir = in_folder("fixaud", PARENT_FILES)
         # Archive members are found by CRC whatever their names.
@@ -401,4 +413,5 @@ def cases(run, product):
         case_identify_files,
         case_identify_archives_and_folders,
         case_product_lists_no_games,
+        case_game_history_in_the_information_listing,
     ]
