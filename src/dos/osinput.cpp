@@ -128,6 +128,9 @@ int osd_is_key_pressed(unsigned keycode)
     return keycode < KEY_MAX && key[keycode];
 }
 
+// Provisional: the keyboard buffer is not read yet.
+int osd_read_key(int) { return 0; }
+
 int osd_is_joystick_pressed(unsigned joycode)
 {
     unsigned joystick = ((joycode >> 8) & 0xff) - 1, axis = ((joycode >> 4) & 0xf) - 1, low = joycode & 0xf;

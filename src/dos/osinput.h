@@ -26,6 +26,9 @@ void msdos_shutdown_input();
 const KeyboardInfo *osd_get_key_list();
 const JoystickInfo *osd_get_joystick_list();
 int osd_is_key_pressed(unsigned keycode);
+// The next character of the keyboard buffer (after emptying it when flush
+// is set), 0 when there is none.
+int osd_read_key(int flush);
 int osd_is_joystick_pressed(unsigned joycode);
 void osd_analog_joystick_read(int player, int *analog_x, int *analog_y);
 void osd_trackball_read(int player, int *deltax, int *deltay);
