@@ -7,6 +7,7 @@
 #include "dos/log.h"
 #include "dos/osinput.h"
 #include "inptport.h"
+#include "memory.h"
 #include "input.h"
 #include "ui_draw.h"
 #include "ui_text.h"
@@ -418,13 +419,13 @@ void cheat_set_active(int cheat, int on)
     }
 }
 
+static void free_search_tables_now();
+
 // ---- life cycle ------------------------------------------------------------
 
 void cheat_init()
 {
-    for (search_table &t : search_tables)
-        for (search_area &a : t)
-            a = search_area{};
+    free_search_tables_now();
     search_cpu = 0;
     search_start_value = 0;
     search_restore_state = 1;
@@ -462,11 +463,7 @@ void cheat_exit()
         cheat_list[i] = cheat_entry{};
     cheat_count = 0;
     cheat_active_count = 0;
-    for (search_table &t : search_tables)
-        for (search_area &a : t) {
-            std::free(a.buffer);
-            a = search_area{};
-        }
+    free_search_tables_now();
 }
 
 void cheat_update(osd_bitmap *bitmap)
@@ -753,11 +750,339 @@ int cheat_menu(osd_bitmap *bitmap, int selection)
 }
 
 // ---- memory search and watches ---------------------------------------------
-// Provisional: the search pages go straight back and no watch is drawn.
 
-int cheat_search_page(osd_bitmap *, int) { return 0; }
-int cheat_results_page(osd_bitmap *, int) { return 0; }
-int watch_list_page(osd_bitmap *, int) { return 0; }
-int watch_edit_page(osd_bitmap *, int) { return 0; }
-void search_restore() {}
-void cheat_draw_watches(osd_bitmap *) {}
+void *(*search_buffer_alloc)(std::size_t) = std::malloc;
+
+namespace {
+
+bool search_build_failed = false;
+signed char search_page_state = 0;   // unused: the search page has no sub-page
+signed char watch_list_state = 0;    // the watch editor is open
+int edit_watch = 0;                  // the watch the editor edits
+int watch_entry = -1;                // the watch editor's item taking keys, or -1
+
+void free_search_tables()
+{
+    for (search_table &t : search_tables)
+        for (search_area &a : t) {
+            std::free(a.buffer);
+            a = search_area{};
+        }
+}
+
+bool kept_range(const mem_write_entry &e)
+{
+    if (e.handler.kind != write_handler::code_k)
+        return false;
+    return e.handler.code == mem_ram || (e.handler.code >= mem_bank1 && e.handler.code <= mem_bank8);
+}
+
+const char *address_format(int cpu, bool upper)
+{
+    if (cpu_address_bits(cpu) > 16)
+        return upper ? "%08X" : "%08x";
+    return upper ? "%04X" : "%04x";
+}
+
+void recount_watches()
+{
+    watches_in_use = 0;
+    for (const watch &w : watches)
+        if (w.num_bytes > 0)
+            watches_in_use = 1;
+}
+
+// A new search on the search CPU; the matches kept by the method.
+int start_search(bool lives)
+{
+    search_areas_build(search_cpu);
+    int count = 0;
+    for (int i = 0; i < SEARCH_AREAS && search_tables[0][i].buffer; i++) {
+        const std::uint32_t len = search_tables[0][i].end - search_tables[0][i].start + 1;
+        for (std::uint32_t b = 0; b < len; b++) {
+            const int v = cpu_memory_read_byte(search_cpu, search_tables[0][i].start + b) & 0xff;
+            search_tables[0][i].buffer[b] = search_tables[1][i].buffer[b] = std::uint8_t(v);
+            search_tables[2][i].buffer[b] = 0xff;
+            if (lives) {
+                if (v != search_start_value && v != search_start_value - 1)
+                    search_tables[2][i].buffer[b] = 0;
+                else
+                    count++;
+            }
+        }
+        std::memcpy(search_tables[3][i].buffer, search_tables[1][i].buffer, len);
+        std::memcpy(search_tables[4][i].buffer, search_tables[2][i].buffer, len);
+    }
+    search_restore_state = 2;
+    return count;
+}
+
+} // namespace
+
+int search_areas_build(int cpu)
+{
+    if (!search_build_failed)
+        free_search_tables();
+    bool failed = false;
+    int areas = 0, left_out = 0;
+    const mem_write_entry *e = Machine->drv->cpu[cpu].memory_write;
+    for (; e && !failed; ++e) {
+        if (e->start == MEMPORT_MARKER && e->end != MEMPORT_MARKER) {
+            if (e->end == 0)
+                break;
+            continue;
+        }
+        if (!kept_range(*e) || e->end < e->start)
+            continue;
+        if (areas == SEARCH_AREAS - 1) {
+            left_out++;
+            continue;
+        }
+        const std::size_t len = std::size_t(e->end - e->start) + 1;
+        std::uint8_t *bufs[5] = {};
+        for (std::uint8_t *&b : bufs) {
+            b = static_cast<std::uint8_t *>(search_buffer_alloc(len));
+            if (!b)
+                failed = true;
+        }
+        if (failed) {
+            for (std::uint8_t *b : bufs)
+                std::free(b);
+            break;
+        }
+        for (int t = 0; t < 5; t++)
+            search_tables[t][areas] = {e->start, e->end, std::uint8_t(cpu + 0x81), bufs[t]};
+        areas++;
+    }
+    if (left_out)
+        log_printf("cheat: %d RAM ranges of CPU %d left out of the search\n", left_out, cpu);
+    if (failed)
+        free_search_tables();
+    search_build_failed = failed;
+    return failed ? 1 : 0;
+}
+
+int cheat_search_page(osd_bitmap *bitmap, int selection)
+{
+    int sel = selection - 1;
+    constexpr int n = 8;
+    if (sel >= n)
+        sel = n - 1;
+    const char *items[n + 1] = {str(UIS_CPU),          str(UIS_SEARCH_LIVES),  str(UIS_SEARCH_TIMERS),
+                                str(UIS_SEARCH_ENERGY), str(UIS_SEARCH_STATUS), str(UIS_SEARCH_SLOW),
+                                str(UIS_SEARCH_SPEED),  str(UIS_RETURN_TO_PRIOR), nullptr};
+    const std::string cpu_text = std::to_string(search_cpu), value_text = std::to_string(search_start_value);
+    const char *values[n + 1] = {cpu_text.c_str(), value_text.c_str()};
+    ui_display_menu(bitmap, items, values, nullptr, sel, sel < 2 ? UI_ARROW_DECREASE | UI_ARROW_INCREASE : 0);
+
+    sel = move_selection(sel, n);
+    const bool left = input_ui_pressed_repeat(IPT_UI_LEFT, 8), right = input_ui_pressed_repeat(IPT_UI_RIGHT, 8);
+    if (left || right) {
+        const int step = right ? 1 : -1;
+        if (sel == 0)
+            search_cpu = step_cpu(search_cpu, step);
+        else if (sel == 1)
+            search_start_value = (search_start_value + step + 256) % 256;
+    }
+    const bool select = input_ui_pressed(IPT_UI_SELECT);
+    if (select && sel < n - 1)
+        ui_show_message_for(4, "%s: %d", str(UIS_SEARCH_MATCHES), start_search(sel == 1));
+    (void)search_page_state;
+    return page_result(leave_keys(sel, n, select));
+}
+
+int cheat_results_page(osd_bitmap *bitmap, int selection)
+{
+    int sel = selection - 1;
+    constexpr int max_lines = 500;
+    const int digits = int(cpu_address_bits(search_cpu)) / 4;
+    std::vector<std::string> lines;
+    for (int i = 0; i < SEARCH_AREAS && search_tables[2][i].buffer && int(lines.size()) < max_lines; i++) {
+        const search_area &flags = search_tables[2][i];
+        const std::uint32_t len = flags.end - flags.start + 1;
+        for (std::uint32_t b = 0; b < len && int(lines.size()) < max_lines; b++) {
+            if (!flags.buffer[b])
+                continue;
+            char text[40];
+            const unsigned address = flags.start + b;
+            if (digits >= 4 && digits <= 8)
+                std::snprintf(text, sizeof text, "%0*X = %02X", digits, address, search_tables[0][i].buffer[b]);
+            else
+                std::snprintf(text, sizeof text, "%X = %02X", address, search_tables[0][i].buffer[b]);
+            lines.push_back(text);
+        }
+    }
+    const int n = int(lines.size()) + 1;
+    if (sel >= n)
+        sel = n - 1;
+    std::vector<const char *> items;
+    for (const std::string &l : lines)
+        items.push_back(l.c_str());
+    items.push_back(str(UIS_RETURN_TO_PRIOR));
+    items.push_back(nullptr);
+    ui_display_menu(bitmap, items.data(), nullptr, nullptr, sel, 0);
+    sel = move_selection(sel, n);
+    const bool select = input_ui_pressed(IPT_UI_SELECT);
+    if (select && sel < n - 1)
+        schedule_full_refresh();
+    return page_result(leave_keys(sel, n, select));
+}
+
+void search_restore()
+{
+    if (search_restore_state == 1)
+        ui_show_message_for(4, "%s", str(UIS_SEARCH_NOT_STARTED));
+    else if (search_restore_state == 2)
+        ui_show_message_for(4, "%s", str(UIS_SEARCH_NOTHING_SAVED));
+}
+
+int watch_edit_page(osd_bitmap *bitmap, int selection)
+{
+    int sel = selection - 1;
+    constexpr int n = 8;
+    if (sel >= n)
+        sel = n - 1;
+    watch &w = watches[edit_watch];
+    char address_text[16];
+    std::snprintf(address_text, sizeof address_text, address_format(w.cpu, false), unsigned(w.address));
+    const std::string cpu_text = std::to_string(w.cpu), bytes_text = std::to_string(w.num_bytes),
+                      x_text = std::to_string(w.x), y_text = std::to_string(w.y);
+    static const int label_types[] = {UIS_NONE, UIS_ADDRESS, UIS_TEXT};
+    const char *items[n + 1] = {str(UIS_CPU),   str(UIS_ADDRESS),    str(UIS_BYTE_COUNT),
+                                str(UIS_LABEL_TYPE), str(UIS_LABEL), str(UIS_X_POSITION),
+                                str(UIS_Y_POSITION), str(UIS_RETURN_TO_PRIOR), nullptr};
+    const char *values[n + 1] = {cpu_text.c_str(),
+                                 address_text,
+                                 bytes_text.c_str(),
+                                 str(label_types[w.label_type % 3]),
+                                 w.label[0] ? w.label : str(UIS_NONE),
+                                 x_text.c_str(),
+                                 y_text.c_str(),
+                                 nullptr,
+                                 nullptr};
+    char flags[n + 1] = {};
+    if (watch_entry >= 0)
+        flags[watch_entry] = 1;
+    ui_display_menu(bitmap, items, values, flags, sel, sel < n - 1 ? UI_ARROW_DECREASE | UI_ARROW_INCREASE : 0);
+
+    const int old = sel;
+    sel = move_selection(sel, n);
+    if (sel != old)
+        watch_entry = -1;
+    const bool left = input_ui_pressed_repeat(IPT_UI_LEFT, 8), right = input_ui_pressed_repeat(IPT_UI_RIGHT, 8);
+    if (left || right) {
+        const int step = right ? 1 : -1;
+        const unsigned mask = cpu_address_mask(w.cpu);
+        watch_entry = -1;
+        switch (sel) {
+        case 0:
+            w.cpu = std::uint16_t(step_cpu(w.cpu, step));
+            w.address &= cpu_address_mask(w.cpu);
+            break;
+        case 1: w.address = (w.address + unsigned(step)) & mask; break;
+        case 2: w.num_bytes = std::uint8_t((w.num_bytes + step + 17) % 17); break;
+        case 3: w.label_type = std::uint8_t((w.label_type + step + 3) % 3); break;
+        case 5:
+            if (Machine->ui_width > 0)
+                w.x = std::int16_t((w.x + step + Machine->ui_width) % Machine->ui_width);
+            break;
+        case 6:
+            if (Machine->ui_height > 0)
+                w.y = std::int16_t((w.y + step + Machine->ui_height) % Machine->ui_height);
+            break;
+        default: break;
+        }
+    }
+    const bool select = input_ui_pressed(IPT_UI_SELECT);
+    if (select && (sel == 1 || sel == 4)) {
+        wait_select_release();
+        watch_entry = watch_entry == sel ? -1 : sel;
+    } else if (watch_entry == 1) {
+        const int digit = code_read_hex_digit();
+        if (digit >= 0)
+            w.address = (w.address * 16 + unsigned(digit)) & cpu_address_mask(w.cpu);
+    } else if (watch_entry == 4) {
+        const std::size_t len = std::strlen(w.label);
+        if (len < 254) {
+            const int key = osd_read_key(0);
+            if (key == 8) {
+                w.label[0] = 0;
+            } else if (key != 0) {
+                w.label[len] = char(key);
+                w.label[len + 1] = 0;
+            }
+        }
+    }
+    recount_watches();
+    sel = leave_keys(sel, n, select);
+    if (sel < 0)
+        watch_entry = -1;
+    return page_result(sel);
+}
+
+int watch_list_page(osd_bitmap *bitmap, int selection)
+{
+    int sel = selection - 1;
+    if (watch_list_state) {
+        watch_list_state = static_cast<signed char>(watch_edit_page(bitmap, watch_list_state));
+        if (watch_list_state == -1)
+            watch_list_state = 0;
+        return sel + 1;
+    }
+    constexpr int n = MAX_WATCHES + 1;
+    if (sel >= n)
+        sel = n - 1;
+    std::vector<std::string> texts;
+    std::vector<const char *> items;
+    for (int i = 0; i < MAX_WATCHES; i++) {
+        const watch &w = watches[i];
+        char text[64], address[16];
+        std::snprintf(address, sizeof address, address_format(w.cpu, false), unsigned(w.address));
+        std::snprintf(text, sizeof text, "%s %d: %s", str(UIS_WATCHPOINT), i,
+                      w.num_bytes > 0 ? address : str(UIS_DISABLED));
+        texts.push_back(text);
+    }
+    for (const std::string &t : texts)
+        items.push_back(t.c_str());
+    items.push_back(str(UIS_RETURN_TO_PRIOR));
+    items.push_back(nullptr);
+    ui_display_menu(bitmap, items.data(), nullptr, nullptr, sel, 0);
+    sel = move_selection(sel, n);
+    const bool select = input_ui_pressed(IPT_UI_SELECT);
+    if (select && sel < n - 1) {
+        edit_watch = sel;
+        watch_entry = -1;
+        watch_list_state = 1;
+        schedule_full_refresh();
+    }
+    return page_result(leave_keys(sel, n, select));
+}
+
+void cheat_draw_watches(osd_bitmap *bitmap)
+{
+    if (!watches_in_use || !watch_display_on || !bitmap)
+        return;
+    for (const watch &w : watches) {
+        if (w.num_bytes == 0)
+            continue;
+        std::string text;
+        char part[300];
+        for (int b = 0; b < w.num_bytes; b++) {
+            std::snprintf(part, sizeof part, b ? " %02x" : "%02x", cpu_memory_read_byte(w.cpu, w.address + unsigned(b)) & 0xff);
+            text += part;
+        }
+        if (w.label_type == 1) {
+            std::snprintf(part, sizeof part, cpu_address_bits(w.cpu) > 16 ? " (%08x)" : " (%04x)", unsigned(w.address));
+            text += part;
+        } else if (w.label_type == 2) {
+            text += std::string(" (") + w.label + ")";
+        }
+        ui_text_at(bitmap, text.c_str(), w.x, w.y);
+    }
+}
+
+static void free_search_tables_now()
+{
+    free_search_tables();
+    search_build_failed = false;
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include "dos/bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,4 +108,9 @@ int cheat_results_page(osd_bitmap *bitmap, int selection);
 int watch_list_page(osd_bitmap *bitmap, int selection);
 int watch_edit_page(osd_bitmap *bitmap, int selection);
 void search_restore();
+// The search areas of the CPU's RAM and banks 1-8: 0, or 1 when a buffer
+// could not be had (every table is then empty).
+int search_areas_build(int cpu);
+// Where the search buffers come from (tests make it fail).
+extern void *(*search_buffer_alloc)(std::size_t);
 void cheat_draw_watches(osd_bitmap *bitmap);

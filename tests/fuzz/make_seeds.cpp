@@ -3,7 +3,7 @@
 // input settings, recordings and "xobu.cfg" by the program's own writers on
 // the fuzz board. Usage: make_seeds <folder>; one folder per target is made
 // inside it (zip, romset, wav, state, nvram, inpconfig, playback, config,
-// language, hiscore, history).
+// language, hiscore, history, cheat).
 #include "cpuexec.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
@@ -198,6 +198,18 @@ void database_seeds()
                             + text_bytes(200, 4) + "\r\n");
 }
 
+// Cheat files of the fuzz game: every kind of line, sub-cheats, a note, CRLF.
+void cheat_seeds()
+{
+    seed("cheat", "types",
+         "; a comment\nother:0:ff0000:1:0:Other\nfuzzgame:0:ff0010:5:0:Hold:Keeps it\n"
+         "fuzzgame:0:ff0012:7:1:Once\nfuzzgame:1:f010:9:502\nfuzzgame:0:ff0014:3:5:Wait\n"
+         "fuzzgame:0:ff0016:3:8:Compare\nfuzzgame:0:ff0018:f0:22:Or\nfuzzgame:0:ff001a:f:42:Clear\n"
+         "fuzzgame:0:ff001c:20:62:Bcd\nfuzzgame:0:ff001e:1:75:Once bcd\nfuzzgame:0:0:0:998:Flag\n"
+         "fuzzgame:0:0:0:999:Note:Text\n");
+    seed("cheat", "crlf", "fuzzgame:1:f020:aa:0:Sound\r\nfuzzgame:1:1f021:1:560\r\nfuzzgame:2:0:0:0:Bad\r\n");
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -214,6 +226,7 @@ int main(int argc, char **argv)
     config_seeds();
     language_seeds();
     database_seeds();
+    cheat_seeds();
     fs::remove_all(out / "work");
     return failures ? 1 : 0;
 }
