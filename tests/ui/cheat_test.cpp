@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -471,6 +474,247 @@ TEST_F(Cheats, EditPage)
     script.idle(2);
     run_page(cheat_edit_page, 1);
     EXPECT_EQ(c.name, "Ab");
+}
+
+} // namespace
+
+// ---- memory search and watches ---------------------------------------------
+
+namespace {
+
+void ignore_write(offs_t, data16_t, data16_t) {}
+
+int alloc_calls = 0, alloc_fail_at = 0;
+void *failing_alloc(std::size_t n)
+{
+    return ++alloc_calls == alloc_fail_at ? nullptr : std::malloc(n);
+}
+
+int area_count(int table)
+{
+    int n = 0;
+    while (n < SEARCH_AREAS && search_tables[table][n].buffer)
+        n++;
+    return n;
+}
+
+class Search : public Cheats {
+protected:
+    void TearDown() override
+    {
+        search_buffer_alloc = std::malloc;
+        driver.cpu[0].memory_write = main_write;
+        Cheats::TearDown();
+    }
+};
+
+TEST_F(Search, AreasOfRamAndTheFirstEightBanks)
+{
+    const mem_write_entry map[] = {
+        MEMORY_WRITE_START16,
+        {0x000000, 0x000fff, mem_rom},
+        {0xff0000, 0xff00ff, mem_ram},
+        {0x800000, 0x80000f, ignore_write},
+        {0x900000, 0x90001f, mem_bank1},
+        {0xa00000, 0xa0001f, mem_bank9},
+        {0xff1000, 0xff100f, mem_ram},
+        MEMORY_WRITE_END,
+    };
+    load({""});
+    driver.cpu[0].memory_write = map;
+    ASSERT_EQ(search_areas_build(0), 0);
+    const std::uint32_t want[][2] = {{0xff0000, 0xff00ff}, {0x900000, 0x90001f}, {0xff1000, 0xff100f}};
+    for (int t = 0; t < 5; t++) {
+        ASSERT_EQ(area_count(t), 3) << "table " << t;
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(search_tables[t][i].start, want[i][0]);
+            EXPECT_EQ(search_tables[t][i].end, want[i][1]);
+            EXPECT_EQ(search_tables[t][i].region, 0x81);
+        }
+    }
+
+    // 70 RAM ranges: 63 areas and a log line.
+    std::vector<mem_write_entry> many{MEMORY_WRITE_START16};
+    for (offs_t i = 0; i < 70; i++)
+        many.push_back({0xff0000 + i * 16, 0xff000f + i * 16, mem_ram});
+    many.push_back(MEMORY_WRITE_END);
+    driver.cpu[0].memory_write = many.data();
+    {
+        LogCapture log(dir);
+        ASSERT_EQ(search_areas_build(0), 0);
+        EXPECT_EQ(area_count(0), 63);
+        EXPECT_NE(log.text().find("7 RAM ranges of CPU 0 left out"), std::string::npos) << log.text();
+    }
+
+    // A failed allocation leaves no area; the results show the return line only.
+    driver.cpu[0].memory_write = map;
+    alloc_calls = 0;
+    alloc_fail_at = 8;
+    search_buffer_alloc = failing_alloc;
+    EXPECT_EQ(search_areas_build(0), 1);
+    for (int t = 0; t < 5; t++)
+        EXPECT_EQ(area_count(t), 0);
+    EXPECT_EQ(search_areas_build(0), 0);   // the next build starts afresh
+    alloc_calls = 0;
+    alloc_fail_at = 1;
+    EXPECT_EQ(search_areas_build(0), 1);
+    start();
+    EXPECT_EQ(step(cheat_results_page, 5), 1);
+    EXPECT_TRUE(shows("Return to Prior Menu"));
+}
+
+TEST_F(Search, SearchPageAndResults)
+{
+    load({""});
+    cpu_memory_write_byte(0, 0xff0010, 3);
+    cpu_memory_write_byte(0, 0xff0020, 2);
+    cpu_memory_write_byte(0, 0xff0030, 4);
+
+    // Restore before any search.
+    search_restore();
+    EXPECT_STREQ(ui_message.text, "Search not initialized");
+
+    // The start value wraps both ways; the CPU item skips the audio CPU.
+    script.hold({KEYCODE_LEFT}).idle();
+    run_page(cheat_search_page, 2);
+    EXPECT_EQ(search_start_value, 255);
+    script.clear();
+    script.hold({KEYCODE_RIGHT}).idle().hold({KEYCODE_RIGHT}).idle().hold({KEYCODE_RIGHT}).idle().hold({KEYCODE_RIGHT}).idle();
+    run_page(cheat_search_page, 2);
+    EXPECT_EQ(search_start_value, 3);
+    script.clear();
+    script.hold({KEYCODE_RIGHT}).idle();
+    run_page(cheat_search_page, 1);
+    EXPECT_EQ(search_cpu, 0);
+    EXPECT_TRUE(shows("Lives (or some other value)|3"));
+
+    // "Lives" with 3 keeps the bytes holding 3 or 2.
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle();
+    run_page(cheat_search_page, 2);
+    EXPECT_STREQ(ui_message.text, "Matches found: 2");
+    EXPECT_EQ(ui_message.frames, 4 * 60);
+    search_restore();
+    EXPECT_STREQ(ui_message.text, "No previous values saved");
+    script.clear();
+    start();
+    step(cheat_results_page, 1);
+    EXPECT_TRUE(shows("FF0010 = 03"));
+    EXPECT_TRUE(shows("FF0020 = 02"));
+    EXPECT_FALSE(shows("FF0030"));
+
+    // Another method: no filter, every byte a candidate.
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle();
+    run_page(cheat_search_page, 3);
+    EXPECT_STREQ(ui_message.text, "Matches found: 0");
+    EXPECT_EQ(std::count(search_tables[2][0].buffer, search_tables[2][0].buffer + 0x1000, 0xff), 0x1000);
+
+    // Start value 0 keeps only zeros; the results stop at 500 lines.
+    search_start_value = 0;
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle();
+    run_page(cheat_search_page, 2);
+    EXPECT_STREQ(ui_message.text, "Matches found: 4093");
+    script.clear();
+    start();
+    step(cheat_results_page, 500);
+    EXPECT_TRUE(shows("FF01F6 = 00"));
+    EXPECT_EQ(step(cheat_results_page, 600), 501);
+
+    // The sound CPU's 16 address bits give 4 digits.
+    Machine->sample_rate = 44100;
+    search_cpu = 1;
+    search_start_value = 0;
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle();
+    run_page(cheat_search_page, 2);
+    script.clear();
+    start();
+    step(cheat_results_page, 1);
+    EXPECT_TRUE(shows("F000 = 00"));
+}
+
+TEST_F(Search, Watches)
+{
+    load({""});
+    cpu_memory_write_byte(0, 0xff0010, 0xa5);
+    cpu_memory_write_byte(0, 0xff001f, 0x5a);
+    watch &w = watches[0];
+    w.cpu = 0;
+    w.address = 0xff0010;
+    w.num_bytes = 16;
+    w.label_type = 2;
+    std::strcpy(w.label, "Lives");
+    watches_in_use = 1;
+    cheat_draw_watches(bitmap());
+    EXPECT_EQ(row_text(0), "a5 00 00 00 00 00 00 00 00 00 00 00 00 00 00 5a (Lives)");
+    clear();
+    w.num_bytes = 1;
+    w.label_type = 1;
+    cheat_draw_watches(bitmap());
+    EXPECT_EQ(row_text(0), "a5 (00ff0010)");
+    // Hidden by the watch display switch.
+    clear();
+    watch_display_on = 0;
+    cheat_draw_watches(bitmap());
+    EXPECT_EQ(row_text(0), "");
+    watch_display_on = 1;
+    // At the right edge: clipped to the UI area (the border canary stays).
+    clear();
+    w.x = std::int16_t(W() - fw());
+    w.num_bytes = 4;
+    cheat_draw_watches(bitmap());
+
+    // The list and the editor: address digits shifted in and masked.
+    w.x = 0;
+    start();
+    step(watch_list_page, 1);
+    EXPECT_TRUE(shows("Watchpoint 0: 00ff0010"));
+    EXPECT_TRUE(shows("Watchpoint 1: Disabled"));
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle().hold({KEYCODE_DOWN}).idle().hold({KEYCODE_ENTER}).idle()
+        .hold({KEYCODE_1}).idle().hold({KEYCODE_2}).idle().hold({KEYCODE_RIGHT}).idle().hold({KEYCODE_3}).idle();
+    run_page(watch_list_page, 1);
+    EXPECT_EQ(w.address, 0x001013u);   // 0xff0010 -> 0xf00101 -> 0x001012, then Right: + 1
+
+    // Label entry: at most 254 characters, Backspace empties.
+    std::memset(w.label, 'a', 253);
+    w.label[253] = 0;
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle(3);
+    typed_keys.clear();
+    start();
+    int state = step(watch_edit_page, 5);
+    typed_keys = {'b', 'c'};
+    while (!script.done())
+        state = step(watch_edit_page, state);
+    EXPECT_EQ(std::strlen(w.label), 254u);
+    EXPECT_EQ(w.label[253], 'b');
+    // Full: no more keys are read, not even Backspace; shorter, it empties.
+    typed_keys = {8};
+    step(watch_edit_page, state);
+    EXPECT_EQ(std::strlen(w.label), 254u);
+    w.label[10] = 0;
+    step(watch_edit_page, state);
+    EXPECT_EQ(w.label[0], 0);
+
+    // x and y wrap within the UI area; no bytes switch the watch off.
+    w.y = std::int16_t(H() - 1);
+    script.clear();
+    script.hold({KEYCODE_LEFT}).idle();
+    run_page(watch_edit_page, 6);
+    EXPECT_EQ(w.x, W() - 1);
+    script.clear();
+    script.hold({KEYCODE_RIGHT}).idle();
+    run_page(watch_edit_page, 7);
+    EXPECT_EQ(w.y, 0);
+    w.num_bytes = 1;
+    script.clear();
+    script.hold({KEYCODE_LEFT}).idle();
+    run_page(watch_edit_page, 3);
+    EXPECT_EQ(w.num_bytes, 0);
+    EXPECT_EQ(watches_in_use, 0);
 }
 
 } // namespace
