@@ -8,6 +8,7 @@
 #include "fixtures/fixture_files.h"
 #include "fixtures/real_machine.h"
 #include "ui_draw.h"
+#include "ui_menu.h"
 #include "ui_script.h"
 #include "ui_text.h"
 #include "xobu.h"
@@ -123,6 +124,19 @@ protected:
         while (!script.done())
             state = step(page, state);
         return step(page, state);
+    }
+
+    // Frames of the run loop until the script has run out, each on a
+    // cleared screen (the fixture's game draws nothing).
+    void run_cleared()
+    {
+        while (!script.done()) {
+            clear();
+            frame();
+        }
+        script.idle();   // one more frame to show the result, the script kept at its end
+        clear();
+        frame();
     }
 
     static int mem(offs_t a, int cpu = 0) { return cpu_memory_read_byte(cpu, a); }
@@ -715,6 +729,55 @@ TEST_F(Search, Watches)
     run_page(watch_edit_page, 3);
     EXPECT_EQ(w.num_bytes, 0);
     EXPECT_EQ(watches_in_use, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The whole way through the setup menu: every item of the cheat menu opens
+// its page (or acts) and comes back, then the cheat menu returns to the
+// main list.
+TEST_F(Cheats, EveryCheatMenuItemFromTheSetupMenu)
+{
+    options.cheat = 1;
+    load({"chboard:0:ff0010:5:0:Hold\n"});
+    script.hold({KEYCODE_TAB}).idle();
+    start();
+    int cheat_item = -1;
+    for (int i = 0; i < setup_menu_count(); i++)
+        if (setup_menu_page(i) == SETUP_PAGE_CHEAT)
+            cheat_item = i;
+    ASSERT_GE(cheat_item, 0);
+    for (int i = 0; i < cheat_item; i++)
+        script.hold({KEYCODE_DOWN}).idle();
+    script.hold({KEYCODE_ENTER}).idle(2);
+    run_cleared();
+    ASSERT_TRUE(shows("Enable/Disable a Cheat"));
+
+    const char *opened[] = {"Off", "Hold", "Lives (or some other value)|0", nullptr,
+                            "Return to Prior Menu", nullptr, "Watchpoint 0: Disabled", nullptr};
+    for (int item = 0; item < 8; item++) {
+        SCOPED_TRACE(item);
+        script.hold({KEYCODE_ENTER}).idle(2);
+        run_cleared();
+        if (opened[item]) {
+            EXPECT_TRUE(shows(opened[item]));
+            EXPECT_FALSE(shows("General Help"));
+            script.hold({KEYCODE_ESC}).idle(2);
+            run_cleared();
+        }
+        EXPECT_TRUE(shows("General Help"));
+        if (item == 5) {
+            EXPECT_STREQ(ui_message.text, "Search not initialized");
+        }
+        script.hold({KEYCODE_DOWN}).idle();
+        run_cleared();
+    }
+    script.hold({KEYCODE_ENTER}).idle(2);
+    run_cleared();
+    EXPECT_FALSE(shows("General Help"));
+    EXPECT_TRUE(shows(setup_menu_text(0)));
 }
 
 } // namespace
