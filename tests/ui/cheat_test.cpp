@@ -61,6 +61,20 @@ const mem_write_entry sound_write[] = {
     MEMORY_WRITE_END,
 };
 
+// A 68020 board: 32 address bits.
+const mem_read_entry wide_read[] = {
+    MEMORY_READ_START32,
+    {0x00000000, 0x00007fff, mem_rom},
+    {0x00010000, 0x000100ff, mem_ram},
+    MEMORY_READ_END,
+};
+const mem_write_entry wide_write[] = {
+    MEMORY_WRITE_START32,
+    {0x00000000, 0x00007fff, mem_rom},
+    {0x00010000, 0x000100ff, mem_ram},
+    MEMORY_WRITE_END,
+};
+
 using page_fn = int (*)(osd_bitmap *, int);
 
 class Cheats : public ui_test::UiRun {
@@ -69,8 +83,10 @@ protected:
     {
         UiRun::SetUp();
         driver.cpu[0] = {CPU_M68000, 8000000, main_read, main_write, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
+        if (wide)
+            driver.cpu[0] = {CPU_M68020, 8000000, wide_read, wide_write, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
         driver.cpu[1] = {CPU_Z80 | CPU_AUDIO_CPU, 4000000, sound_read, sound_write, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
-        machine.region(0, 0x1000);
+        machine.region(0, wide ? 0x10100 : 0x1000);
         machine.region(1, 0x10000);
         ASSERT_EQ(machine.start(&driver), 1);
         game.name = "chboard";
@@ -141,6 +157,7 @@ protected:
 
     static int mem(offs_t a, int cpu = 0) { return cpu_memory_read_byte(cpu, a); }
 
+    bool wide = false;   // the main CPU a 68020
     real_machine machine;
     TempDir dir;
     std::string saved_file;
@@ -647,6 +664,25 @@ TEST_F(Search, SearchPageAndResults)
     start();
     step(cheat_results_page, 1);
     EXPECT_TRUE(shows("F000 = 00"));
+}
+
+class WideSearch : public Search {
+protected:
+    WideSearch() { wide = true; }
+};
+
+TEST_F(WideSearch, ResultsShowEightDigits)
+{
+    load({""});
+    cpu_memory_write_byte(0, 0x10004, 7);
+    search_start_value = 7;
+    script.hold({KEYCODE_ENTER}).idle();
+    run_page(cheat_search_page, 2);
+    EXPECT_STREQ(ui_message.text, "Matches found: 1");
+    script.clear();
+    start();
+    step(cheat_results_page, 1);
+    EXPECT_TRUE(shows("00010004 = 07"));
 }
 
 TEST_F(Search, Watches)
