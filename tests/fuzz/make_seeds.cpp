@@ -4,7 +4,7 @@
 // input settings, recordings and "xobu.cfg" by the program's own writers on
 // the fuzz board. Usage: make_seeds <folder>; one folder per target is made
 // inside it (zip, romset, wav, state, nvram, inpconfig, playback, config,
-// language, png).
+// language, png, hiscore, history, cheat).
 #include "cpuexec.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
@@ -207,6 +207,35 @@ void png_seeds()
 
 } // namespace
 
+// Text databases, written here: the high-score database (whose ranges in
+// ROM count as set up at once, so that the load runs) and the history
+// databases.
+void database_seeds()
+{
+    seed("hiscore", "blocks",
+         "other:\n0:ff0000:2:11:22\n\nfuzzgame:\ncafe:\n0:ff0100:8:5a:a5\n1:f010:4:c3:3c\nnext:\n1:f000:2:01:02\n");
+    seed("hiscore", "crlf", "fuzzgame:\r\n0:ff0000:10:00:00\r\n1:f000:100:00:00\r\n");
+    seed("hiscore", "rom", "fuzzgame:\n0:0:10:00:00\n1:20:8:00:00\n0:ff0700:100:00:00\n");
+    seed("hiscore", "long", "fuzzgame:\n1:" + std::string(30, '0') + "f000:2:aa:bbbbbcc 1:f010:2:cc:dd\n2:0:1\n");
+    seed("history", "records",
+         "$info=fuzzgame,\n$bio\n\nThe fuzz board, 1992 = a test\n\n$end\n"
+         "$info=nosuch,fuzzclon\n$xobu\n\nNotes: none\n\n- more -\n\n$end\n");
+    seed("history", "crlf", "$INFO=FuzzGame\r\n$Bio\r\n\r\nOne\r\ntwo\r\n\r\n$end\r\n$info=fuzzgame\r\n$xobu\r\n\r\n"
+                            + text_bytes(200, 4) + "\r\n");
+}
+
+// Cheat files of the fuzz game: every kind of line, sub-cheats, a note, CRLF.
+void cheat_seeds()
+{
+    seed("cheat", "types",
+         "; a comment\nother:0:ff0000:1:0:Other\nfuzzgame:0:ff0010:5:0:Hold:Keeps it\n"
+         "fuzzgame:0:ff0012:7:1:Once\nfuzzgame:1:f010:9:502\nfuzzgame:0:ff0014:3:5:Wait\n"
+         "fuzzgame:0:ff0016:3:8:Compare\nfuzzgame:0:ff0018:f0:22:Or\nfuzzgame:0:ff001a:f:42:Clear\n"
+         "fuzzgame:0:ff001c:20:62:Bcd\nfuzzgame:0:ff001e:1:75:Once bcd\nfuzzgame:0:0:0:998:Flag\n"
+         "fuzzgame:0:0:0:999:Note:Text\n");
+    seed("cheat", "crlf", "fuzzgame:1:f020:aa:0:Sound\r\nfuzzgame:1:1f021:1:560\r\nfuzzgame:2:0:0:0:Bad\r\n");
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -223,6 +252,8 @@ int main(int argc, char **argv)
     config_seeds();
     language_seeds();
     png_seeds();
+    database_seeds();
+    cheat_seeds();
     fs::remove_all(out / "work");
     return failures ? 1 : 0;
 }
