@@ -6,6 +6,7 @@
 #include "inptport.h"
 #include "memory.h"
 #include "romload.h"
+#include "state.h"
 #include "unzip.h"
 #include "xobu.h"
 
@@ -466,3 +467,62 @@ int run_board(int frames, bool stop_at_playback_end, int game)
 } // namespace fuzz
 
 const game_driver *const *driver_list = fuzz::fuzz_drivers;
+
+// ---- a machine that never runs: a 68000 and a Z80 with ROM and RAM ----------
+
+namespace {
+
+const mem_read_entry main_read[] = {
+    MEMORY_READ_START16,
+    {0x000000, 0x000fff, mem_rom},
+    {0xff0000, 0xff07ff, mem_ram},
+    MEMORY_READ_END,
+};
+const mem_write_entry main_write[] = {
+    MEMORY_WRITE_START16,
+    {0x000000, 0x000fff, mem_rom},
+    {0xff0000, 0xff07ff, mem_ram},
+    MEMORY_WRITE_END,
+};
+const mem_read_entry sound_read[] = {
+    MEMORY_READ_START8,
+    {0x0000, 0x0fff, mem_rom},
+    {0xf000, 0xf0ff, mem_ram},
+    MEMORY_READ_END,
+};
+const mem_write_entry sound_write[] = {
+    MEMORY_WRITE_START8,
+    {0xf000, 0xf0ff, mem_ram},
+    MEMORY_WRITE_END,
+};
+
+machine_driver machine{};
+const RomModule no_roms[] = {ROM_END()};   // a ROM list, so that memory beyond the regions is allocated
+game_driver game{};
+std::vector<unsigned char> main_region(0x1000), sound_region(0x10000);
+
+} // namespace
+
+namespace fuzz {
+
+// The machine is made once: its CPUs are set up and its memory system built,
+// but it never runs.
+void make_still_machine()
+{
+    machine.frames_per_second = 60;
+    machine.cpu[0] = {CPU_M68000, 8000000, main_read, main_write, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
+    machine.cpu[1] = {CPU_Z80, 4000000, sound_read, sound_write, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
+    game = fuzz::fuzz_game;
+    game.drv = &machine;
+    game.rom = no_roms;
+    Machine->regions[0] = {main_region.data(), main_region.size(), REGION_CPU1, 0};
+    Machine->regions[1] = {sound_region.data(), sound_region.size(), REGION_CPU2, 0};
+    Machine->drv = &machine;
+    Machine->gamedrv = &game;
+    state_reset();
+    if (cpu_init() != 0 || memory_init() != 1)
+        std::abort();
+}
+
+
+} // namespace fuzz

@@ -89,4 +89,9 @@ extern void (*frame_hook)(int frame);
 // file ran out. The result of run_game.
 int run_board(int frames, bool stop_at_playback_end = false, int game = fuzz_game_index);
 
+// Sets up, once, a machine of a 68000 (ROM 0-0xfff, RAM 0xff0000-0xff07ff)
+// and a Z80 (ROM 0-0xfff, RAM 0xf000-0xf0ff) for the fuzz game: its CPUs and
+// its memory system are built, but it never runs. Aborts when it cannot.
+void make_still_machine();
+
 } // namespace fuzz

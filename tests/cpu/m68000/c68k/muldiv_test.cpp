@@ -5,6 +5,7 @@
 // and CHK exceptions with their frames and costs per model, the model gates
 // of the 68020 forms, the memory pairs' order and A7 steps, the public
 // single-step data and the 68020 oracle.
+#include "cpu/m68000/c68k/rows.h"
 #include "cpu/m68000/c68k/conformance.h"
 #include "cpu/m68000/c68k/oracle.h"
 #include "cpu/m68000/c68k/rig.h"
@@ -34,11 +35,7 @@ constexpr int A0 = 8, A1 = 9, A7 = 15;
 // ---------------------------------------------------------------------------
 // Rows.
 
-struct listed_row {
-    const char *name;
-    unsigned mask, match;
-    int c0, c1, c2;
-};
+using c68k_rows::listed_row;
 
 // As the instruction tables give them, some of every family and rule.
 const listed_row listed_rows[] = {
@@ -71,20 +68,7 @@ const listed_row listed_rows[] = {
 TEST(C68kMulDivRows, AsListed)
 {
     start(1);
-    for (const listed_row &r : listed_rows) {
-        SCOPED_TRACE(r.name);
-        const std::string name = std::string("m68k_insn_") + r.name;
-        const m68k_handler h = m68k_handler_by_name(name.c_str());
-        ASSERT_NE(h, nullptr);
-        const m68k_opcode_entry *e = m68k_opcode_list();
-        while (e->handler && e->handler != h) e++;
-        EXPECT_EQ(e->mask, r.mask);
-        EXPECT_EQ(e->match, r.match);
-        EXPECT_EQ(m68k_jump_table[r.match], h);
-        EXPECT_EQ(m68k_cycle_tables[0][r.match], r.c0);
-        EXPECT_EQ(m68k_cycle_tables[1][r.match], r.c1);
-        EXPECT_EQ(m68k_cycle_tables[2][r.match], r.c2);
-    }
+    c68k_rows::expect_as_listed(listed_rows);
     // The A7 memory pairs replace the general handler for register 7 only,
     // and the one with both registers A7 wins over either.
     EXPECT_STREQ(m68k_handler_name(0xcd0e), "m68k_insn_abcd_mm");
