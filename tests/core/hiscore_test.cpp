@@ -3,6 +3,7 @@
 // the game has set up its table, the saves before a reset and at the end of
 // the run, and the CPU byte access they go through.
 #include "hiscore.h"
+#include "fixtures/ram_board.h"
 
 #include "cpuexec.h"
 #include "cpuintrf.h"
@@ -27,29 +28,10 @@ namespace {
 constexpr offs_t main_ram = 0xff0000;
 constexpr offs_t sound_ram = 0xf000;
 
-const mem_read_entry main_read[] = {
-    MEMORY_READ_START16,
-    {0x000000, 0x000fff, mem_rom},
-    {0xff0000, 0xff0fff, mem_ram},
-    MEMORY_READ_END,
-};
-const mem_write_entry main_write[] = {
-    MEMORY_WRITE_START16,
-    {0x000000, 0x000fff, mem_rom},
-    {0xff0000, 0xff0fff, mem_ram},
-    MEMORY_WRITE_END,
-};
-const mem_read_entry sound_read[] = {
-    MEMORY_READ_START8,
-    {0x0000, 0x0fff, mem_rom},
-    {0xf000, 0xf0ff, mem_ram},
-    MEMORY_READ_END,
-};
-const mem_write_entry sound_write[] = {
-    MEMORY_WRITE_START8,
-    {0xf000, 0xf0ff, mem_ram},
-    MEMORY_WRITE_END,
-};
+using ram_board::main_read;
+using ram_board::main_write;
+using ram_board::sound_read;
+using ram_board::sound_write;
 
 void put_host16(data8_t *region, offs_t a, std::uint16_t w) { std::memcpy(region + a, &w, 2); }
 

@@ -3,6 +3,7 @@
 // cheat files, the per-frame cheats, Toggle Cheat and the cheat menu's
 // pages driven by scripted keys and read back by the row reader.
 #include "cheat.h"
+#include "fixtures/ram_board.h"
 
 #include "cpuintrf.h"
 #include "fixtures/fixture_files.h"
@@ -37,29 +38,10 @@ int osd_read_key(int flush)
 
 namespace {
 
-const mem_read_entry main_read[] = {
-    MEMORY_READ_START16,
-    {0x000000, 0x000fff, mem_rom},
-    {0xff0000, 0xff0fff, mem_ram},
-    MEMORY_READ_END,
-};
-const mem_write_entry main_write[] = {
-    MEMORY_WRITE_START16,
-    {0x000000, 0x000fff, mem_rom},
-    {0xff0000, 0xff0fff, mem_ram},
-    MEMORY_WRITE_END,
-};
-const mem_read_entry sound_read[] = {
-    MEMORY_READ_START8,
-    {0x0000, 0x0fff, mem_rom},
-    {0xf000, 0xf0ff, mem_ram},
-    MEMORY_READ_END,
-};
-const mem_write_entry sound_write[] = {
-    MEMORY_WRITE_START8,
-    {0xf000, 0xf0ff, mem_ram},
-    MEMORY_WRITE_END,
-};
+using ram_board::main_read;
+using ram_board::main_write;
+using ram_board::sound_read;
+using ram_board::sound_write;
 
 // A 68020 board: 32 address bits.
 const mem_read_entry wide_read[] = {
