@@ -204,6 +204,3 @@ int handle_user_interface(osd_bitmap *bitmap)
 int ui_setup_menu_state() { return setup_selected; }
 void ui_set_setup_menu_state(int state) { setup_selected = state; }
 int ui_onscreen_state() { return osd_selected; }
-
-// Provisional graphics viewer: returns at once until the viewer is built.
-void ui_show_gfx(osd_bitmap *) {}

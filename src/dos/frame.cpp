@@ -9,6 +9,7 @@
 #include "dos/video.h"
 #include "driver.h"
 #include "inptport.h"
+#include "profiler.h"
 #include "pc/gfx.h"
 #include "usrintrf.h"
 #include "xobu.h"
@@ -189,6 +190,7 @@ void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_
                 showfps ^= 1;
             schedule_full_refresh();
         }
+        profiler_mark(PROFILER_IDLE);
         if (throttle) {
             if (video_sync) {
                 wait_retraces();
@@ -203,6 +205,7 @@ void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_
                 }
             }
         }
+        profiler_mark(PROFILER_END);
         now = read_ticker();
 
         frames_displayed++;
@@ -232,10 +235,12 @@ void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_
         }
 
         update_palette();
+        profiler_mark(PROFILER_BLIT);
         if (show_debugger && debug_bitmap)
             update_screen_clear(debug_bitmap);
         else
             update_screen(bitmap);
+        profiler_mark(PROFILER_END);
         if (use_dirty == 1)
             std::memset(dirty_grid, 0, sizeof dirty_grid);
         pc::display_present();

@@ -8,6 +8,7 @@
 #include "dos/fileio.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"
+#include "fixtures/scripted_keys.h"
 #include "romload.h"
 #include "unzip.h"
 
@@ -117,6 +118,7 @@ protected:
     }
     void TearDown() override
     {
+        update_video_hook = nullptr;
         frames_until_quit = 0;
         driver_list = saved_list;
         options = saved_options;
@@ -169,6 +171,54 @@ TEST_F(RunGame, RunsFramesThenStopsInReverseOrder)
     frames_until_quit = 1;
     EXPECT_EQ(run(0, console), 0);
     EXPECT_EQ(seen.nvram_calls, (std::vector<std::string>{"read file", "write file"}));
+}
+
+// With a keyboard (the frame hook stands for one) Esc held throughout
+// refuses the disclaimer of a game without a settings file: the game is
+// not run. Once the settings file exists the disclaimer is not shown, the
+// held Esc passes the information page and then quits the running game.
+ScriptedInput *held_keys = nullptr;
+int hook_calls = 0;
+
+TEST_F(RunGame, RefusedDisclaimerSkipsTheGameUntilItsSettingsExist)
+{
+    ScriptedInput keys;
+    held_keys = &keys;
+    hook_calls = 0;
+    update_video_hook = [] {
+        if (hook_calls++ % 2 == 0)
+            held_keys->press(KEYCODE_ESC);
+        else
+            held_keys->release_all();
+    };
+    std::string console;
+    EXPECT_EQ(run(0, console), 0);
+    EXPECT_EQ(seen.frames, 0);
+    EXPECT_TRUE(seen.nvram_calls.empty()) << "the game was started";
+    EXPECT_GT(hook_calls, 0);
+    EXPECT_FALSE(fs::exists(fs::path(cfg) / "runobs.cfg"));
+
+    // A run without a keyboard accepts the start-up screens and writes the
+    // settings file.
+    update_video_hook = nullptr;
+    keys.release_all();
+    frames_until_quit = 1;
+    EXPECT_EQ(run(0, console), 0);
+    frames_until_quit = 0;
+    ASSERT_TRUE(fs::exists(fs::path(cfg) / "runobs.cfg"));
+
+    seen = observed{};
+    hook_calls = 0;
+    update_video_hook = [] {
+        if (hook_calls++ % 2 == 0)
+            held_keys->press(KEYCODE_ESC);
+        else
+            held_keys->release_all();
+    };
+    EXPECT_EQ(run(0, console), 0);
+    update_video_hook = nullptr;
+    EXPECT_EQ(seen.nvram_calls, (std::vector<std::string>{"read file", "write file"}));
+    held_keys = nullptr;
 }
 
 TEST_F(RunGame, FailedVideoStartPrintsOneMessageAndSkipsTheRun)
