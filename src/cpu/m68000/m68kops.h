@@ -13,6 +13,7 @@
 #include "cpuintrf.h"
 #include "memory.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +52,14 @@ struct opcode_window_state {
     offs_t word_span = 0;            // a word at a is inside when a - start < word_span
     offs_t long_span = 0;            // a long at a is inside when a - start < long_span
     offs_t io_start = 0, io_span = 0;   // a run known to be read through the bus
+    // The refill's direct form: when the whole window lies in opcode memory
+    // without wrapping and the emulated words sit in one of the two layouts a
+    // single host load can serve, the long at q is the host long at
+    // host + (q - start), rotated by host_rotate. fast_span is long_span then,
+    // 0 otherwise (every refill takes the general form).
+    const data8_t *host = nullptr;
+    offs_t fast_span = 0;
+    unsigned host_rotate = 0;
 };
 extern opcode_window_state window;
 
@@ -75,10 +84,14 @@ inline void refill(std::uint32_t p)
 {
     cpu.pref_addr = p;
     const offs_t q = p & cpu.cpu_address_mask;
-    if (q - window.start < window.long_span && opcode_base == window.base) [[likely]]
-        cpu.pref_data = opcode_word(q) << 16 | opcode_word(q + 2);
-    else
+    const offs_t off = q - window.start;
+    if (off < window.fast_span && opcode_base == window.base) [[likely]] {
+        std::uint32_t v;
+        std::memcpy(&v, window.host + off, 4);
+        cpu.pref_data = std::rotr(v, int(window.host_rotate));
+    } else {   // also a window the direct form cannot serve: two word reads
         cpu.pref_data = refill_slow(q);
+    }
 }
 
 // ---------------------------------------------------------------------------

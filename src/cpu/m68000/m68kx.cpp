@@ -4,6 +4,8 @@
 #include "cpu/m68000/m68kops.h"
 #include "state.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 m68k_cpu_state m68k_cpu;
@@ -288,6 +290,21 @@ void rebase(offs_t address)
     window.long_span = direct && span >= 2 ? span - 2 : 0;
     window.io_start = start;
     window.io_span = direct ? 0 : span + 1;
+    // The direct refill reads bytes q..q+3 of opcode memory in one load. It
+    // equals the two word reads when no address of the window wraps under
+    // address_mask (the last refill inside reads bytes up to last_long + 3)
+    // and the word swap is none (words in order) or 2 (the two
+    // words of each long exchanged); refills reach it 4-aligned.
+    const offs_t x = mem.opcode_xor;
+    const std::uint64_t last_long = (std::uint64_t(start) + window.long_span - 1) & ~std::uint64_t(3);
+    const bool in_mask = last_long + 3 <= address_mask;
+    const bool one_load = window.long_span && (x == 0 || x == 2) && (address_mask & 3) == 3 && in_mask;
+    window.host = one_load ? opcode_base + start : nullptr;
+    window.fast_span = one_load ? window.long_span : 0;
+    // A host long holds the emulated long as is when words are exchanged on a
+    // little-endian host or kept in order on a big-endian one; else rotate.
+    const bool as_is = (x == 2) == (std::endian::native == std::endian::little);
+    window.host_rotate = as_is ? 0 : 16;
 }
 
 namespace {

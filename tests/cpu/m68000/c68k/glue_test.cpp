@@ -1,11 +1,12 @@
 // CPU type 3 on the emulation core: the row, the register mapping with the
 // stack entries, the interrupt lines, the info texts and layouts, the
 // one-word disassembler, and on the real memory system the split accesses,
-// change-PC's page test, the context restore and a PC that runs off its
-// region into I/O.
+// change-PC's page test, the context restore, the instruction stream in the
+// bus's word order and a PC that runs off its region into I/O.
 #include "core/memory/memory_fixture.h"
 #include "cpu/m68000/c68k/rig.h"
 #include "cpu/m68000/m68020.h"
+#include "cpu/m68000/m68kops.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,21 @@ TEST_F(C68kOnMemory, ContextRestoreActivatesTheBus)
     m68k_active_memory = m68k_memory_a24;
     m68020_set_context(saved.data());
     EXPECT_EQ(m68k_active_memory.read8, cpu_readmem_d32be_a32);
+}
+
+// The 32-bit bus keeps the two words of each long exchanged: the stream
+// must still come out in address order, from a long boundary or from the
+// middle of one, across several refills.
+TEST_F(C68kOnMemory, StreamComesInAddressOrder)
+{
+    m68k_active_memory = m68k_memory_a32;
+    for (offs_t i = 0; i < 8; i++) poke16(0x2000 + 2 * i, std::uint16_t(0x1111 * (i + 1)));
+    for (const offs_t at : {0x2000u, 0x2002u}) {
+        m68k_set_reg(C68K_REG_PC, at);
+        for (offs_t a = at; a < 0x2010; a += 2) EXPECT_EQ(m68k_fetch_word(), 0x1111 * ((a - 0x2000) / 2 + 1)) << a;
+        m68k_set_reg(C68K_REG_PC, at);
+        EXPECT_EQ(m68k_fetch_long(), (0x1111u * ((at - 0x2000) / 2 + 1)) << 16 | 0x1111u * ((at - 0x2000) / 2 + 2));
+    }
 }
 
 // The PC runs from the end of the ROM into I/O: the prefetch must not read
