@@ -10,13 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#if __has_include("pc/ports.h")
 #include "pc/ports.h"
-#else
-// Until the PC's I/O ports are modelled, the OPL writes go nowhere.
-static unsigned char inportb(unsigned short) { return 0xff; }
-static void outportb(unsigned short, unsigned char) {}
-#endif
 
 int soundcard = -1;
 int usestereo = 1;

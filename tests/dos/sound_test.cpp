@@ -22,10 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#if __has_include("pc/ports.h")
 #include "pc/ports.h"
-#define XOBU_HAVE_PORTS 1
-#endif
 
 extern int throttle;
 
@@ -355,7 +352,6 @@ TEST_F(DeviceMenu, TheExcludedCardIsNotOfferedAndManyDevicesAreReadAsANumber)
     EXPECT_EQ(Machine->sample_rate, 0);
 }
 
-#ifdef XOBU_HAVE_PORTS
 TEST_F(SoundCard, OplWritesReachThePortsOnlyWithSoundOnAndShutdownSilencesTheChip)
 {
     pc::port_record(true);
@@ -387,12 +383,6 @@ TEST_F(SoundCard, OplWritesReachThePortsOnlyWithSoundOnAndShutdownSilencesTheChi
     EXPECT_EQ(silenced, (0x55 - 0x40 + 1) + (0x95 - 0x60 + 1) + (0xb0 - 0xa0 + 1));
     pc::port_record(false);
 }
-#else
-TEST_F(SoundCard, OplWritesReachThePortsOnlyWithSoundOnAndShutdownSilencesTheChip)
-{
-    GTEST_SKIP() << "the PC's I/O ports are not modelled in this build";
-}
-#endif
 
 // sox reads what the WAV writer leaves, mono and stereo, and finds the tone
 // the mixer made.

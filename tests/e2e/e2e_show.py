@@ -36,6 +36,11 @@ def sh(command):
     return subprocess.run(command, shell=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
 
 
+class CaseSkipped(Exception):
+    """A case that cannot check anything here (a tool or the display is
+    missing): the harness reports it, and the whole run, as skipped."""
+
+
 class Show:
     """One run of fixshow in a new empty directory (HOME too), in the
     background, for `frames` frames."""
@@ -195,8 +200,8 @@ def cases(fixture, roms, workdirs):
     def skipped(check):
         reason = missing()
         if reason:
-            print("SKIPPED show board: %s" % reason)
-        return reason is not None
+            raise CaseSkipped("show board: %s" % reason)
+        return False
 
     def case_show_picture_and_keys(check):
         if skipped(check):
@@ -280,8 +285,7 @@ def cases(fixture, roms, workdirs):
 
     def case_show_without_display(check):
         if shutil.which("sox") is None:
-            print("SKIPPED show board without display: sox missing")
-            return
+            raise CaseSkipped("show board without display: sox missing")
         show = Show(fixture, roms, workdirs, 60, ("-soundcard", "2"), display=False)
         status, out, err = show.finish()
         check(status == 0, "no display: exit %d" % status)

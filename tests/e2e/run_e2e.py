@@ -612,7 +612,7 @@ if FIXTURE_ROMS:
 
 
 def main():
-    passed = failed = 0
+    passed = failed = skipped = 0
     for case in CASES:
         problems = []
 
@@ -621,6 +621,10 @@ def main():
                 problems.append(what)
         try:
             case(check)
+        except e2e_show.CaseSkipped as e:
+            skipped += 1
+            print("SKIPPED %s: %s" % (case.__name__[len("case_"):], e))
+            continue
         except Exception as e:   # a crash or a hang is a failure of that case
             problems.append("%s: %s" % (type(e).__name__, e))
         name = case.__name__[len("case_"):]
@@ -634,8 +638,9 @@ def main():
             print("ok   %s" % name)
     for d in WORKDIRS:
         shutil.rmtree(d, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    # A run that could not check every case says so to CTest (SKIP_RETURN_CODE).
+    return 1 if failed else 77 if skipped else 0
 
 
 if __name__ == "__main__":

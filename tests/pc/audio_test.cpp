@@ -209,11 +209,11 @@ int sine_index;
 
 // The child: 440 Hz on the left, 880 Hz on the right, for 80 frames at 60
 // fps; writes Allegro's mixing rate to the file named by XOBU_ALLEGRO_CHILD.
-TEST(AllegroChild, PlaysATone)
+// Disabled in the ordinary run: only the AllegroDevice tests start it.
+TEST(AllegroChild, DISABLED_PlaysATone)
 {
     const char *result = std::getenv("XOBU_ALLEGRO_CHILD");
-    if (!result)
-        GTEST_SKIP() << "run by AllegroDevice tests only";
+    ASSERT_NE(result, nullptr) << "run by AllegroDevice tests only";
     ASSERT_EQ(platform_start_allegro(), 0);
     machine_driver drv{};
     drv.frames_per_second = 60.0f;
@@ -250,7 +250,7 @@ std::string run_child(const TempDir &home, const std::string &env, bool under_x)
     std::string command = "cd '" + home.path().string() + "' && env " + env + " ASAN_OPTIONS=detect_leaks=0 HOME='" + home.path().string() +
                           "' XOBU_ALLEGRO_CHILD='" + (home / "rate") + "' timeout 60 " +
                           (under_x ? "xvfb-run -a " : "") + "'" + self_path() +
-                          "' --gtest_filter=AllegroChild.PlaysATone > '" + (home / "out.txt") + "' 2> '" +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=AllegroChild.DISABLED_PlaysATone > '" + (home / "out.txt") + "' 2> '" +
                           (home / "err.txt") + "'";
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << read_file(home / "out.txt") << read_file(home / "err.txt");
