@@ -7,7 +7,9 @@
 // "-c" every case whose cycle count differs from the data.
 //
 // Prints one line per instruction file and a last line "N passed, N failed";
-// exits 0 when nothing failed or when the folder is missing.
+// exits 0 when nothing failed, 1 when a case failed or a file could not be
+// read, and 77 (SKIPPED) when no case was read (the folder missing, empty,
+// or no file matching the filters). Case files are ".json.gz" or ".json".
 //
 // "--core=c68k" as the first argument runs the same data through the second
 // 68000-family core instead (its adapter and rules: c68k/kit.h).
@@ -138,12 +140,10 @@ struct file_result {
     long passed = 0, failed = 0, excluded = 0, cycles_match = 0;
 };
 
-file_result run_file(const fs::path &path, bool verbose, bool show_cycles)
+file_result run_file(const std::string &stem, const json &tests, bool verbose, bool show_cycles)
 {
     file_result res;
-    json tests = json::parse(singlestep::read_gz(path));
-    std::string file = path.filename().string();
-    std::string base = file.substr(0, file.find('.'));
+    std::string base = stem.substr(0, stem.find('.'));
     bool bcd = base == "ABCD" || base == "SBCD" || base == "NBCD";
     bool div = base == "DIVU" || base == "DIVS";
     bool chk = base == "CHK";
@@ -261,21 +261,27 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--core=c68k") return c68k_kit::run_main(argc - 1, argv + 1);
     const fs::path dir = singlestep::data_folder();
-    if (!fs::is_directory(dir)) {
-        std::printf("%s: no test data folder, nothing checked: SKIPPED\n", dir.c_str());
-        return 77;   // CTest's SKIP_RETURN_CODE for this program
-    }
     const singlestep::options o = singlestep::parse_options(argc, argv);
 
     flatmem::reset_cpu();
-    long passed = 0, failed = 0;
-    for (const std::string &name : singlestep::case_files(dir, o.filters)) {
-        file_result r = run_file(dir / (name + ".json.gz"), o.verbose, o.show_cycles);
+    long passed = 0, failed = 0, read = 0;
+    for (const cpu_testdata::case_file &f : cpu_testdata::case_files(dir, o.filters)) {
+        const std::string file = f.path.filename().string();
+        json tests;
+        if (!cpu_testdata::read(f.path, tests) || !tests.is_array()) {
+            std::printf("%s: unreadable\n", file.c_str());
+            failed++;
+            read++;
+            continue;
+        }
+        file_result r = run_file(f.stem, tests, o.verbose, o.show_cycles);
         std::printf("%s: %ld passed, %ld failed, %ld excluded; cycles as the data in %ld of %ld\n",
-                    (name + ".json.gz").c_str(), r.passed, r.failed, r.excluded, r.cycles_match, r.passed);
+                    file.c_str(), r.passed, r.failed, r.excluded, r.cycles_match, r.passed);
         passed += r.passed;
         failed += r.failed;
+        read += r.passed + r.failed + r.excluded;
     }
+    if (!read) return cpu_testdata::nothing_checked(dir, o.filters);
     std::printf("exclusions and masks:\n");
     std::printf("%s", singlestep::rules_report(rules, rule_count).c_str());
     std::printf("  %-22s %6s         not compared: cycle counts are reported above, bus transactions and "

@@ -1,11 +1,10 @@
 // The execution engine: slices, the interrupt check, exceptions, jumps, the
 // opcode window, and the decode of all 65,536 opcodes.
 #include "cpu/m68000/rig.h"
+#include "cpu/m68000/singlestep.h"
 #include "dos/log.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -442,16 +441,11 @@ std::string family_of(std::uint16_t op)
 
 TEST(M68000Decode, AgreesWithTheOfficialOpcodeMap)
 {
-    std::filesystem::path map = std::filesystem::path(XOBU_TESTDATA_DIR) / "m68000-singlestep/map/68000.official.json.gz";
-    if (!std::filesystem::exists(map)) GTEST_SKIP() << map << " is missing";
-    std::string text;
-    gzFile f = gzopen(map.c_str(), "rb");
-    ASSERT_TRUE(f);
-    char buf[1 << 16];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) text.append(buf, std::size_t(n));
-    gzclose(f);
-    nlohmann::json official = nlohmann::json::parse(text);
+    const std::filesystem::path map = singlestep::opcode_map_file();
+    if (map.empty()) GTEST_SKIP() << "no opcode map 68000.official (.json.gz or .json) in " << singlestep::opcode_map_folder();
+    singlestep::json official;
+    ASSERT_TRUE(cpu_testdata::read(map, official)) << map;
+    ASSERT_EQ(official.size(), 65536u);
 
     // What this core accepts beyond the official set, by family.
     std::map<std::string, int> extra;

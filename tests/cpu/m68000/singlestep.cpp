@@ -2,8 +2,6 @@
 #include "cpu/m68000/singlestep.h"
 #include "cpu/m68000/m68kx.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,37 +10,11 @@ namespace fs = std::filesystem;
 
 namespace singlestep {
 
-std::string data_folder()
-{
-    const char *env = std::getenv("XOBU_M68000_TESTDATA");
-    return env && *env ? std::string(env) : (fs::path(XOBU_TESTDATA_DIR) / "m68000-singlestep").string();
-}
+fs::path data_folder() { return cpu_testdata::folder("XOBU_M68000_TESTDATA", "m68000-singlestep"); }
 
-std::string read_gz(const fs::path &path)
-{
-    std::string out;
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[1 << 16];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
-    gzclose(f);
-    return out;
-}
+fs::path opcode_map_folder() { return data_folder() / "map"; }
 
-std::vector<std::string> case_files(const fs::path &dir, const std::vector<std::string> &filters)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir)) {
-        const std::string file = e.path().filename().string();
-        if (!e.is_regular_file() || !file.ends_with(".json.gz")) continue;
-        bool wanted = filters.empty();
-        for (const std::string &f : filters) wanted |= file.find(f) != std::string::npos;
-        if (wanted) names.push_back(file.substr(0, file.size() - 8));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+fs::path opcode_map_file() { return cpu_testdata::find(opcode_map_folder(), "68000.official"); }
 
 bool reads_vector(const json &test, unsigned vector)
 {

@@ -1,10 +1,11 @@
 // Reading the public single-step 68000 data and checking a core against it,
-// for both cores' harnesses: the data folder and its files, the gzip'd JSON
-// cases, a case's register state and RAM on the flat test memory, the
+// for both cores' harnesses: the data folder and its opcode map (read through
+// cpu/testdata.h), a case's register state and RAM on the flat test memory, the
 // comparison of a result with what a case expects (under masks), and the
 // declared rules with their counts.
 #pragma once
 #include "cpu/m68000/flatmem.h"
+#include "cpu/testdata.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,13 +19,14 @@ namespace singlestep {
 
 using json = nlohmann::json;
 
-// The data folder: XOBU_M68000_TESTDATA, else the shared test data.
-std::string data_folder();
-// A gzip'd file's contents; empty when it cannot be read.
-std::string read_gz(const std::filesystem::path &path);
-// The names of the folder's case files ("MOVE.b" for "MOVE.b.json.gz"),
-// sorted, those with a part of their name in filters (all when it is empty).
-std::vector<std::string> case_files(const std::filesystem::path &dir, const std::vector<std::string> &filters);
+// The data folder: XOBU_M68000_TESTDATA, else the shared test data's
+// "m68000-singlestep".
+std::filesystem::path data_folder();
+// The folder of the public opcode map, and the map's file in it
+// ("68000.official.json.gz" or ".json": an object of 65,536 names by "%04x"
+// opcode, "None" for those the 68000 lacks); empty when it is missing.
+std::filesystem::path opcode_map_folder();
+std::filesystem::path opcode_map_file();
 
 // Whether a case reads the exception vector (its address in the transactions).
 bool reads_vector(const json &test, unsigned vector);

@@ -5,23 +5,18 @@
 // memory, the port writes and the T-state count must match.
 //
 // The folder comes from XOBU_Z80_TESTDATA, else <testdata>/z80-singlestep;
-// when it is missing the program says so and succeeds. Prints one line per
-// file and last "N passed, N failed". Arguments, if any, are substrings of
-// the file names to run.
+// case files are ".json.gz" or ".json". Prints one line per file and last
+// "N passed, N failed"; when no case was read (the folder missing, empty, or
+// no file matching) it says so and exits 77, which CTest counts as skipped.
+// Arguments, if any, are substrings of the file names to run.
+#include "cpu/testdata.h"
 #include "cpu/z80/z80.h"
 #include "z80_flat.h"
 
-#include <nlohmann/json.hpp>
-#include <zlib.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
@@ -69,23 +64,6 @@ data8_t case_in(offs_t port)
 void case_out(offs_t port, data8_t data)
 {
     port_writes.push_back({port & 0xffff, data});
-}
-
-// Reads a case file; zlib passes a file that is not gzip-compressed through
-// as it is.
-bool read_file(const fs::path &path, std::string &text)
-{
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buf[1 << 16];
-    int n;
-    text.clear();
-    while ((n = gzread(f, buf, sizeof buf)) > 0)
-        text.append(buf, std::size_t(n));
-    const bool ok = n == 0;
-    gzclose(f);
-    return ok;
 }
 
 void load_state(const json &init)
@@ -166,37 +144,20 @@ std::string run_case(const json &t)
 
 int main(int argc, char **argv)
 {
-    const char *env = std::getenv("XOBU_Z80_TESTDATA");
-    const fs::path dir = env && *env ? fs::path(env) : fs::path(XOBU_TESTDATA_DIR) / "z80-singlestep";
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        std::printf("Z80 single-step data not found in %s: nothing to run: SKIPPED\n", dir.c_str());
-        return 77;   // CTest's SKIP_RETURN_CODE for this program
-    }
+    const auto dir = cpu_testdata::folder("XOBU_Z80_TESTDATA", "z80-singlestep");
+    const std::vector<std::string> filters(argv + 1, argv + argc);
 
-    std::vector<fs::path> files;
-    for (const auto &entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.ends_with(".json.gz") && !name.ends_with(".json"))
-            continue;
-        bool wanted = argc < 2;
-        for (int i = 1; i < argc && !wanted; i++)
-            wanted = name.find(argv[i]) != std::string::npos;
-        if (wanted)
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-
-    long passed = 0, failed = 0;
-    std::string text;
-    for (const fs::path &file : files) {
-        const bool ok = read_file(file, text);
-        const json cases = ok ? json::parse(text, nullptr, false) : json();
-        if (!ok || !cases.is_array()) {
+    long passed = 0, failed = 0, read = 0;
+    for (const cpu_testdata::case_file &f : cpu_testdata::case_files(dir, filters)) {
+        const auto &file = f.path;
+        json cases;
+        if (!cpu_testdata::read(file, cases) || !cases.is_array()) {
             std::printf("%s: unreadable\n", file.filename().c_str());
             failed++;
+            read++;
             continue;
         }
+        read += long(cases.size());
         long file_passed = 0, file_failed = 0;
         std::string first;
         for (const json &t : cases) {
@@ -214,6 +175,8 @@ int main(int argc, char **argv)
         passed += file_passed;
         failed += file_failed;
     }
+    if (!read)
+        return cpu_testdata::nothing_checked(dir, filters);
     std::printf("%ld passed, %ld failed\n", passed, failed);
     return failed ? 1 : 0;
 }

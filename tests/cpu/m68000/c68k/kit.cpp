@@ -64,16 +64,19 @@ bool bcd_decimal(const std::string &base, std::uint32_t op, const state &s, cons
 
 }   // namespace
 
-std::string data_folder() { return singlestep::data_folder(); }
-
-bool has_file(const std::string &name) { return fs::is_regular_file(fs::path(data_folder()) / (name + ".json.gz")); }
+bool has_file(const std::string &name) { return !cpu_testdata::find(singlestep::data_folder(), name).empty(); }
 
 file_result run_file(const std::string &name, bool all_failures)
 {
     file_result res;
-    const std::string text = singlestep::read_gz(fs::path(data_folder()) / (name + ".json.gz"));
-    if (text.empty()) return res;
-    const json tests = json::parse(text);
+    json tests;
+    const fs::path path = cpu_testdata::find(singlestep::data_folder(), name);
+    if (path.empty() || !cpu_testdata::read(path, tests) || !tests.is_array()) {
+        res.failed = 1;
+        res.failures.push_back(name + (path.empty() ? ": no case file in " + singlestep::data_folder().string()
+                                                    : ": unreadable " + path.string()));
+        return res;
+    }
     const std::string base = name.substr(0, name.find('.'));
     const bool bcd = base == "ABCD" || base == "SBCD" || base == "NBCD";
     const bool div = base == "DIVU" || base == "DIVS";
@@ -184,17 +187,14 @@ std::string rules_report()
 
 int c68k_kit::run_main(int argc, char **argv)
 {
-    const fs::path dir = c68k_kit::data_folder();
-    if (!fs::is_directory(dir)) {
-        std::printf("%s: no test data folder, nothing checked (SKIPPED)\n", dir.c_str());
-        return 77;   // CTest's SKIP_RETURN_CODE for the runners
-    }
+    const fs::path dir = singlestep::data_folder();
     const singlestep::options o = singlestep::parse_options(argc, argv);
-    const std::vector<std::string> names = singlestep::case_files(dir, o.filters);
 
-    long passed = 0, failed = 0;
-    for (const std::string &name : names) {
+    long passed = 0, failed = 0, read = 0;
+    for (const cpu_testdata::case_file &f : cpu_testdata::case_files(dir, o.filters)) {
+        const std::string &name = f.stem;
         const file_result r = run_file(name, o.verbose);
+        read += r.passed + r.failed + r.skipped;
         std::printf("%s: %ld passed, %ld failed, %ld skipped; cycles as the data in %ld of %ld\n", name.c_str(),
                     r.passed, r.failed, r.skipped, r.cycles_match, r.passed);
         for (const std::string &f : r.failures) std::printf("  FAIL %s\n", f.c_str());
@@ -208,6 +208,7 @@ int c68k_kit::run_main(int argc, char **argv)
         passed += r.passed;
         failed += r.failed;
     }
+    if (!read) return cpu_testdata::nothing_checked(dir, o.filters);
     std::printf("rules:\n%s", rules_report().c_str());
     std::printf("%ld passed, %ld failed\n", passed, failed);
     return failed ? 1 : 0;

@@ -16,9 +16,8 @@
 
 namespace c68k_kit {
 
-// The data folder: XOBU_M68000_TESTDATA, else the shared test data.
-std::string data_folder();
-// Whether the folder holds the file "<name>.json.gz" (for example "MOVE.b").
+// Whether the data folder (singlestep::data_folder) holds the case file
+// "<name>.json.gz" or "<name>.json" (for example "MOVE.b").
 bool has_file(const std::string &name);
 
 struct file_result {
@@ -29,7 +28,8 @@ struct file_result {
     std::map<int, long> cycle_deltas;      // passed cases by cycles minus the data's, where they differ
 };
 
-// Runs one file; all_failures keeps every failing case's text.
+// Runs one file; all_failures keeps every failing case's text. A file that
+// cannot be read counts as one failure.
 file_result run_file(const std::string &name, bool all_failures = false);
 
 // One line per rule with the cases it decided so far.
@@ -38,7 +38,7 @@ std::string rules_report();
 // The command-line runner: arguments pick files by a part of their name,
 // "-v" prints every failing case, "-c" the cases whose cycles differ. One
 // line per file, the rules, then "N passed, N failed"; returns 0 when
-// nothing failed, 77 when the data folder is missing (nothing checked).
+// nothing failed, 77 (SKIPPED) when no case was read.
 int run_main(int argc, char **argv);
 
 }   // namespace c68k_kit

@@ -116,10 +116,11 @@ TEST(C68kWholeList, TakeOversAsCounted)
 // branches with displacement -1.
 TEST(C68kWholeList, The68000AgainstTheOpcodeMap)
 {
-    const std::filesystem::path map = std::filesystem::path(c68k_kit::data_folder()) / "map" / "68000.official.json.gz";
-    if (!std::filesystem::is_regular_file(map)) GTEST_SKIP() << "no opcode map " << map;
+    const std::filesystem::path map = singlestep::opcode_map_file();
+    if (map.empty()) GTEST_SKIP() << "no opcode map 68000.official (.json.gz or .json) in " << singlestep::opcode_map_folder();
     if (!list_complete()) GTEST_SKIP() << "the multiply/divide group has no rows yet";
-    const singlestep::json names = singlestep::json::parse(singlestep::read_gz(map));
+    singlestep::json names;
+    ASSERT_TRUE(cpu_testdata::read(map, names)) << map;
     ASSERT_EQ(names.size(), 65536u);
     c68k_rig::start(1);
     std::vector<std::string> broken;

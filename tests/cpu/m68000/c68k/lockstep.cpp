@@ -216,9 +216,9 @@ struct totals {
 std::vector<bool> opcodes_the_68000_lacks()
 {
     std::vector<bool> none(65536, false);
-    const std::string text = singlestep::read_gz(std::filesystem::path(singlestep::data_folder()) / "map" / "68000.official.json.gz");
-    if (text.empty()) return none;
-    const singlestep::json names = singlestep::json::parse(text);
+    singlestep::json names;
+    const std::filesystem::path map = singlestep::opcode_map_file();
+    if (map.empty() || !cpu_testdata::read(map, names)) return none;
     for (auto it = names.begin(); it != names.end(); ++it)
         none[std::strtoul(it.key().c_str(), nullptr, 16) & 0xffff] = it.value().get<std::string>() == "None";
     return none;
