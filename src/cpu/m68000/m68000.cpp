@@ -206,6 +206,11 @@ void m68000_build_jump_table()
     table_built = true;
 }
 
+m68000_extension m68000_extension_of(std::uint16_t opcode)
+{
+    return decode(opcode).extension;
+}
+
 std::string m68000_handler_name(std::uint16_t opcode)
 {
     decoded d = decode(opcode);

@@ -91,6 +91,15 @@ std::uint32_t m68000_get_sr();
 // Unpacks a CCR value into the flags word and the X byte.
 void m68000_set_ccr(std::uint32_t ccr);
 
+// What the jump table holds for an opcode the 68000 does not define: none
+// (the 68000's own instruction, or the illegal-instruction handler), an
+// undefined form that the core runs as the instruction next to it (MOVEQ
+// with bit 8 set; MOVE.B, ADDQ.B, SUBQ.B and CMP.B with an An operand;
+// EXT 0x49C0-0x49C7; TST.W and TST.L An), or a 68010 instruction, which
+// takes exception 4 while cpu_type is 0 (MOVE from CCR, RTD, MOVEC).
+enum class m68000_extension { none, undefined_form, m68010 };
+m68000_extension m68000_extension_of(std::uint16_t opcode);
+
 // The handler family that serves an opcode, as "m68000_insn_<mnemonic>_<size>_<forms>";
 // "m68000_insn_illegal" for the opcodes that take the illegal-instruction exception.
 std::string m68000_handler_name(std::uint16_t opcode);

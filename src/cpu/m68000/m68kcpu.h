@@ -542,12 +542,19 @@ struct decoded {
     char size = 0;            // 'b', 'w', 'l' or none
     const char *form1 = nullptr;
     const char *form2 = nullptr;
+    m68000_extension extension = m68000_extension::none;
 };
 
 inline decoded make(m68000_handler h, const char *mn, char size = 0, const char *f1 = nullptr,
                     const char *f2 = nullptr)
 {
     return decoded{h, mn, size, f1, f2};
+}
+// The same, marked as an opcode the 68000 does not define (see m68000_extension).
+inline decoded extend(decoded d, m68000_extension e = m68000_extension::undefined_form)
+{
+    d.extension = e;
+    return d;
 }
 inline const char *name_of(ea m) { return ea_names[int(m)]; }
 

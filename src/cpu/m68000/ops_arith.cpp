@@ -419,7 +419,8 @@ decoded decode_cmp_eor(std::uint32_t op)
     if (opmode < 3) {
         // CMP.B takes An sources as well, comparing the register's low byte.
         ea m = source_form(mode, reg, size);
-        return make(to_dn_handler<alu::cmp>(size, m), "cmp", size_char(size), name_of(m), "dn");
+        decoded d = make(to_dn_handler<alu::cmp>(size, m), "cmp", size_char(size), name_of(m), "dn");
+        return size == 1 && mode == 1 ? extend(d) : d;
     }
     if (mode == 1)
         return make(cmpm_handler(size, reg == 7, ((op >> 9) & 7) == 7), "cmpm", size_char(size), "pi", "pi");

@@ -406,12 +406,12 @@ decoded decode_4e(std::uint32_t op)
     case 0x4e71: return make(&nop, "nop");
     case 0x4e72: return make(&stop, "stop");
     case 0x4e73: return make(&rte, "rte");
-    case 0x4e74: return make(&rtd, "rtd");
+    case 0x4e74: return extend(make(&rtd, "rtd"), m68000_extension::m68010);
     case 0x4e75: return make(&rts, "rts");
     case 0x4e76: return make(&trapv, "trapv");
     case 0x4e77: return make(&rtr, "rtr");
-    case 0x4e7a: return make(&movec<false>, "movec", 0, "cr", "rn");
-    case 0x4e7b: return make(&movec<true>, "movec", 0, "rn", "cr");
+    case 0x4e7a: return extend(make(&movec<false>, "movec", 0, "cr", "rn"), m68000_extension::m68010);
+    case 0x4e7b: return extend(make(&movec<true>, "movec", 0, "rn", "cr"), m68000_extension::m68010);
     default: return {};
     }
 }
@@ -430,7 +430,7 @@ decoded decode_line4(std::uint32_t op)
                             else return nullptr;
                         }), "chk", 'w', name_of(m), "dn");
         }
-        if ((op & 0xfff8) == 0x49c0) return make(&ext<4>, "ext", 'l', "dn");
+        if ((op & 0xfff8) == 0x49c0) return extend(make(&ext<4>, "ext", 'l', "dn"));
         return {};
     }
     switch ((op >> 8) & 0xf) {
@@ -463,6 +463,7 @@ decoded decode_line4(std::uint32_t op)
         int size = size_of_field(ss);
         ea m = ea_of(mode, reg, size);
         if (m == ea::an && size == 1) return {};
+        const bool from_an = m == ea::an;
         if (m == ea::dn || m == ea::an) m = ea::rn;
         m68000_handler h = with_size(size, [&]<int S>() {
             return with_ea(m, [&]<ea M>() -> m68000_handler {
@@ -470,7 +471,8 @@ decoded decode_line4(std::uint32_t op)
                 else return nullptr;
             });
         });
-        return make(h, "tst", size_char(size), name_of(m));
+        decoded d = make(h, "tst", size_char(size), name_of(m));
+        return from_an ? extend(d) : d;
     }
     case 0xc:
         if (ss >= 2) return decode_movem(op, true);

@@ -48,6 +48,7 @@ decoded decode_move(std::uint32_t op)
     ea src = ea_of(int(op >> 3) & 7, int(op & 7), size);
     int dmode = int(op >> 6) & 7;
     if (src == ea::count) return {};
+    const bool byte_from_an = size == 1 && src == ea::an;
     if (src == ea::dn || src == ea::an) src = ea::rn;
     if (dmode == 1) {
         if (size == 1) return {};
@@ -73,7 +74,8 @@ decoded decode_move(std::uint32_t op)
             }
         });
     });
-    return make(h, "move", size_char(size), name_of(src), name_of(dst));
+    decoded d = make(h, "move", size_char(size), name_of(src), name_of(dst));
+    return byte_from_an ? extend(d) : d;
 }
 
 }   // namespace m68k

@@ -184,10 +184,11 @@ decoded decode_status_move(std::uint32_t op)
                         else return nullptr;
                     }), "move", 'w', "sr", name_of(m));
     case 1:
-        return make(with_ea(m, []<ea M>() -> m68000_handler {
-                        if constexpr (is_data_alterable(M)) return &move_from_ccr<M>;
-                        else return nullptr;
-                    }), "move", 'w', "ccr", name_of(m));
+        return extend(make(with_ea(m, []<ea M>() -> m68000_handler {
+                               if constexpr (is_data_alterable(M)) return &move_from_ccr<M>;
+                               else return nullptr;
+                           }), "move", 'w', "ccr", name_of(m)),
+                      m68000_extension::m68010);
     case 2:
         return make(with_ea(m, []<ea M>() -> m68000_handler {
                         if constexpr (M != ea::an && M != ea::count) return &move_to_ccr<M>;
@@ -249,7 +250,10 @@ decoded decode_line5(std::uint32_t op)
     }
     bool sub = op & 0x100;
     const char *mn = sub ? "subq" : "addq";
-    if (mode == 1) return make(sub ? &quick_an<true> : &quick_an<false>, mn, size_char(size), "an");
+    if (mode == 1) {
+        decoded d = make(sub ? &quick_an<true> : &quick_an<false>, mn, size_char(size), "an");
+        return size == 1 ? extend(d) : d;
+    }
     ea m = ea_of(mode, int(op & 7), size);
     return make(sub ? quick_handler<true>(size, m) : quick_handler<false>(size, m), mn, size_char(size),
                 name_of(m));
@@ -275,7 +279,10 @@ decoded decode_quick(std::uint32_t op)
     case 4: return decode_line4_moves(op);
     case 5: return decode_line5(op);
     case 6: return decode_line6(op);
-    default: return make(&moveq, "moveq", 'l', "imm", "dn");
+    default: {
+        decoded d = make(&moveq, "moveq", 'l', "imm", "dn");
+        return op & 0x100 ? extend(d) : d;
+    }
     }
 }
 

@@ -439,6 +439,42 @@ std::string family_of(std::uint16_t op)
     return n;
 }
 
+// The family of a handler name as the map names it, for the opcodes the
+// decode table declares beyond the 68000.
+std::string extension_family(std::uint16_t op)
+{
+    const std::string f = family_of(op);
+    return f == "rtd" ? "RTD" : f.starts_with("movec") ? "MOVEC" : f;
+}
+
+// Every opcode the decode table runs although the 68000 does not define it,
+// by family: the undefined forms the core runs as the instruction next to
+// them, and the 68010 instructions (exception 4 while cpu_type is 0).
+TEST(M68000Decode, DeclaresWhatItRunsBeyondThe68000)
+{
+    std::map<std::string, int> undefined_forms, m68010;
+    for (int op = 0; op < 65536; op++) {
+        const m68000_extension e = m68000_extension_of(std::uint16_t(op));
+        if (e == m68000_extension::none) continue;
+        EXPECT_NE(m68000_handler_name(std::uint16_t(op)), "m68000_insn_illegal") << std::hex << op;
+        (e == m68000_extension::m68010 ? m68010 : undefined_forms)[extension_family(std::uint16_t(op))]++;
+    }
+    const std::map<std::string, int> want_undefined = {
+        {"MOVE.b", 400},                // MOVE.B An,<ea>
+        {"ADD.b", 64}, {"SUB.b", 64},   // ADDQ.B, SUBQ.B #,An
+        {"CMP.b", 64},                  // CMP.B An,Dn
+        {"MOVE.q", 2048},               // MOVEQ with bit 8 set
+        {"EXT.l", 8},                   // 0x49C0-0x49C7
+        {"TST.w", 8}, {"TST.l", 8},     // TST An
+    };
+    EXPECT_EQ(undefined_forms, want_undefined);
+    const std::map<std::string, int> want_68010 = {{"MOVEfromCCR", 50}, {"RTD", 1}, {"MOVEC", 2}};
+    EXPECT_EQ(m68010, want_68010);
+}
+
+// The public opcode map as a second opinion: every opcode it names decodes
+// as that family, and the ones it calls "None" that the table runs are
+// exactly those the table declares beyond the 68000.
 TEST(M68000Decode, AgreesWithTheOfficialOpcodeMap)
 {
     const std::filesystem::path map = singlestep::opcode_map_file();
@@ -447,38 +483,24 @@ TEST(M68000Decode, AgreesWithTheOfficialOpcodeMap)
     ASSERT_TRUE(cpu_testdata::read(map, official)) << map;
     ASSERT_EQ(official.size(), 65536u);
 
-    // What this core accepts beyond the official set, by family.
-    std::map<std::string, int> extra;
     std::map<std::pair<std::string, std::string>, int> mismatches;   // (map, core) -> opcodes
+    std::vector<std::string> undeclared;
     for (int op = 0; op < 65536; op++) {
         char key[8];
         std::snprintf(key, sizeof key, "%04x", op);
         std::string want = official.at(key).get<std::string>();
         want = want.substr(0, want.find(' '));
-        std::string got = family_of(std::uint16_t(op));
-        if (want == "None") {
-            if (got != "illegal" && got != "line_a" && got != "line_f") extra[got]++;
-        } else if (got != want) {
-            mismatches[{want, got}]++;
-        }
+        const std::string got = family_of(std::uint16_t(op));
+        const bool runs = got != "illegal" && got != "line_a" && got != "line_f";
+        const bool declared = m68000_extension_of(std::uint16_t(op)) != m68000_extension::none;
+        if (want == "None" ? runs != declared : declared) undeclared.push_back(std::string(key) + " " + want + " " + got);
+        else if (want != "None" && got != want) mismatches[{want, got}]++;
     }
     for (auto &[pair, count] : mismatches)
         ADD_FAILURE() << count << " opcodes of " << pair.first << " decode as " << pair.second;
-    std::map<std::string, int> expected_extra = {
-        {"MOVE.b", 400},       // MOVE.B An,<ea>
-        {"ADD.b", 64}, {"SUB.b", 64},   // ADDQ.B, SUBQ.B #,An
-        {"CMP.b", 64},         // CMP.B An,Dn
-        {"MOVE.q", 2048},      // MOVEQ with bit 8 set
-        {"EXT.l", 8},          // 0x49C0-0x49C7
-        {"TST.w", 8}, {"TST.l", 8},     // TST An
-        {"MOVEfromCCR", 50}, {"RTD", 1}, {"MOVEC", 2},   // 68010: exception 4 on the 68000
-    };
-    extra["RTD"] += extra["rtd"];
-    extra["MOVEC"] += extra["movec_cr_rn"] + extra["movec_rn_cr"];
-    extra.erase("rtd");
-    extra.erase("movec_cr_rn");
-    extra.erase("movec_rn_cr");
-    EXPECT_EQ(extra, expected_extra);
+    std::string shown;
+    for (std::size_t i = 0; i < undeclared.size() && i < 20; i++) shown += "\n  " + undeclared[i];
+    EXPECT_TRUE(undeclared.empty()) << undeclared.size() << " opcodes whose declaration disagrees with the map:" << shown;
 }
 
 }   // namespace

@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,7 +121,7 @@ enum rule_id { odd_pc, written_prefetch, first_decodes_none, sr_resync, pc_24, r
 rule rules[rule_count] = {
     {"odd PC", "the stream ends: the first core takes an address error there, the second none"},
     {"written prefetch", "the stream ends: an instruction wrote over the long the second core has prefetched, which it runs as it was read; the first core reads the new words"},
-    {"first core decodes", "the stream ends: an opcode the 68000 lacks (\"None\" in the opcode map) that the first core runs as an instruction"},
+    {"first core decodes", "the stream ends: an opcode the 68000 leaves undefined that the first core's decode table runs as an instruction"},
     {"SR resync", "the first core keeps T through exceptions and SR bits 14, 12, 11, 7-5 as written; agreeing under 0x271F, it is given the second core's SR"},
     {"24-bit PC", "the first core keeps the PC in 24 bits: the second core's PC is cut to 24 bits after it left them"},
     {"RESET", "the stream ends: the first core runs on into the next instruction and the callbacks differ"},
@@ -207,22 +206,8 @@ struct totals {
     long cycles_agree = 0;
     std::vector<long> cycle_diffs = std::vector<long>(65536, 0);
     std::vector<long> executed = std::vector<long>(65536, 0);
-    std::vector<bool> map_none;                      // by opcode: the opcode map's "None"
     std::map<std::string, long> first_decodes;       // the first core's families behind that rule
 };
-
-// The opcodes the public opcode map calls "None" (the 68000 lacks them);
-// none when the map is missing.
-std::vector<bool> opcodes_the_68000_lacks()
-{
-    std::vector<bool> none(65536, false);
-    singlestep::json names;
-    const std::filesystem::path map = singlestep::opcode_map_file();
-    if (map.empty() || !cpu_testdata::read(map, names)) return none;
-    for (auto it = names.begin(); it != names.end(); ++it)
-        none[std::strtoul(it.key().c_str(), nullptr, 16) & 0xffff] = it.value().get<std::string>() == "None";
-    return none;
-}
 
 // One stream from the random source: returns false when it diverged.
 bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
@@ -307,15 +292,14 @@ bool run_stream(random_source &rnd, long length, totals &t, bool verbose)
             rules[odd_pc].count++;
             return true;
         }
-        // An opcode the 68000 lacks, which the second core treats as illegal
-        // (by default or by a gated row), and the first core runs.
-        if (t.map_none[op] && (m68k_jump_table[op] == m68k_insn_illegal || m68k_cycle_tables[0][op] == 0)) {
-            const std::string first = m68000_handler_name(std::uint16_t(op));
-            if (first != "m68000_insn_illegal" && first != "m68000_insn_line_a" && first != "m68000_insn_line_f") {
-                rules[first_decodes_none].count++;
-                t.first_decodes[first]++;
-                return true;
-            }
+        // An opcode the 68000 leaves undefined, which the second core treats
+        // as illegal (by default or by a gated row), and the first core runs
+        // as the instruction next to it.
+        if (m68000_extension_of(std::uint16_t(op)) == m68000_extension::undefined_form &&
+            (m68k_jump_table[op] == m68k_insn_illegal || m68k_cycle_tables[0][op] == 0)) {
+            rules[first_decodes_none].count++;
+            t.first_decodes[m68000_handler_name(std::uint16_t(op))]++;
+            return true;
         }
         t.instructions++;
         t.executed[op]++;
@@ -415,7 +399,6 @@ int main(int argc, char **argv)
 
     random_source rnd{seed ? seed : 1};
     totals t;
-    t.map_none = opcodes_the_68000_lacks();
     const long stream_length = 500;
     while (t.instructions < total) run_stream(rnd, std::min(stream_length, total - t.instructions), t, verbose);
 
