@@ -3,7 +3,10 @@
 would, in an empty temporary directory, with no input on stdin and sound off
 (-soundcard 0), and checks its output, exit status and the files it leaves.
 
-Usage: run_e2e.py FIXTURE_PROGRAM PRODUCT_PROGRAM [FIXTURE_ROMS]
+Usage: run_e2e.py [--list | --case NAME] FIXTURE_PROGRAM PRODUCT_PROGRAM [FIXTURE_ROMS]
+With --list it prints the names of its cases, one a line; with --case it
+runs that case alone (CTest runs each case as a test of its own, side by
+side); with neither it runs them all in turn.
 FIXTURE_PROGRAM is the program linked with the fixture games (fixpar, its
 clone fixclone, and fixslow, whose frames take a millisecond each);
 PRODUCT_PROGRAM is the product build with its own game list; FIXTURE_ROMS
@@ -23,8 +26,11 @@ import time
 import e2e_actions
 import e2e_show
 
-FIXTURE, PRODUCT = sys.argv[1], sys.argv[2]
-FIXTURE_ROMS = sys.argv[3] if len(sys.argv) > 3 else None
+ARGS = sys.argv[1:]
+MODE = ARGS.pop(0) if ARGS and ARGS[0] in ("--list", "--case") else None
+ONLY = ARGS.pop(0) if MODE == "--case" else None
+FIXTURE, PRODUCT = ARGS[0], ARGS[1]
+FIXTURE_ROMS = ARGS[2] if len(ARGS) > 2 else None
 HELP_USAGE = ("Usage:  XOBU gamename [options]\n\n"
               "        XOBU -list      for a brief list of supported games\n"
               "        XOBU -listfull  for a full list of supported games\n\n"
@@ -611,9 +617,21 @@ if FIXTURE_ROMS:
     CASES += e2e_show.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
 
 
+def case_name(case):
+    return case.__name__[len("case_"):]
+
+
 def main():
+    if MODE == "--list":
+        for case in CASES:
+            print(case_name(case))
+        return 0
+    cases = [c for c in CASES if ONLY is None or case_name(c) == ONLY]
+    if not cases:
+        print("no case named %s" % ONLY)
+        return 1
     passed = failed = skipped = 0
-    for case in CASES:
+    for case in cases:
         problems = []
 
         def check(ok, what):
@@ -623,11 +641,11 @@ def main():
             case(check)
         except e2e_show.CaseSkipped as e:
             skipped += 1
-            print("SKIPPED %s: %s" % (case.__name__[len("case_"):], e))
+            print("SKIPPED %s: %s" % (case_name(case), e))
             continue
         except Exception as e:   # a crash or a hang is a failure of that case
             problems.append("%s: %s" % (type(e).__name__, e))
-        name = case.__name__[len("case_"):]
+        name = case_name(case)
         if problems:
             failed += 1
             print("FAIL %s" % name)

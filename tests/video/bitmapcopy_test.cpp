@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace video_test;
@@ -107,7 +108,8 @@ TEST_F(BitmapCopy, CopyMatchesTheModel)
                             tc = 17;
                             pens[tc] = get_pixel(src.get(), 4, 4);
                         }
-                        const auto [gw, gh] = game_size(o, src.get());
+                        int gw, gh;
+                        std::tie(gw, gh) = game_size(o, src.get());
                         const auto [dw, dh] = game_size(o, dest.get());
                         int sx = 3, sy = 5;
                         std::optional<rectangle> clip;
@@ -191,7 +193,8 @@ TEST_F(BitmapCopy, ScrollMatchesTheModel)
                     fill_random(src.get(), rng, 7);
                     fill_random(dest.get(), rng, depth_mask(depth));
                     guard_border(dest.get());
-                    const auto [sw, sh] = game_size(o, src.get());
+                    int sw, sh;
+                    std::tie(sw, sh) = game_size(o, src.get());
                     std::optional<rectangle> clip;
                     if (clipped)
                         clip = rectangle{3, 29, 2, 27};
@@ -264,7 +267,8 @@ TEST_F(BitmapCopy, RotateZoomMatchesTheModel)
                     fill_random(pri.get(), rng, 31);
                     guard_border(dest.get());
                     guard_border(pri.get());
-                    const auto [gw, gh] = game_size(o, src.get());
+                    int gw, gh;
+                    std::tie(gw, gh) = game_size(o, src.get());
                     std::optional<rectangle> clip;
                     if (n % 3 == 1)
                         clip = rectangle{2, 30, 5, 33};

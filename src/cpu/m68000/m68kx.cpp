@@ -430,7 +430,7 @@ void m68k_insn_line_f() { line_exception(11); }
 // ---------------------------------------------------------------------------
 // Reset, save state, callbacks.
 
-void m68k_reset()
+void m68k_build_tables_once()
 {
     if (!m68k_tables_built) {
         m68k_build_opcode_table();
@@ -442,6 +442,11 @@ void m68k_reset()
         m68k_set_instruction_hook_callback(nullptr);
         m68k_tables_built = 1;
     }
+}
+
+void m68k_reset()
+{
+    m68k_build_tables_once();
     if (cpu.cpu_model == 0) m68k_set_cpu_type(1);
     cpu.sp[slot_of(cpu)] = cpu.dar[15];
     cpu.stopped = 0;

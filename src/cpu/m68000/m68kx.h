@@ -121,6 +121,9 @@ void m68k_check_interrupts();
 // callbacks; loads SSP and PC from addresses 0 and 4.
 void m68k_reset();
 extern int m68k_tables_built;
+// Builds the handler and cycle tables and the default callbacks on first use
+// (the first reset does it too).
+void m68k_build_tables_once();
 
 // Save state: registers the 19 keys under the active CPU's index.
 void m68k_register_state(const char *module);

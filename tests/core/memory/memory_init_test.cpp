@@ -15,7 +15,6 @@ data16_t rd16(offs_t, data16_t) { return 0; }
 
 const mem_read_entry empty_read8[] = {MEMORY_READ_START8, MEMORY_READ_END};
 const mem_write_entry empty_write8[] = {MEMORY_WRITE_START8, MEMORY_WRITE_END};
-const mem_read_entry empty_read16[] = {MEMORY_READ_START16, MEMORY_READ_END};
 const mem_write_entry empty_write16[] = {MEMORY_WRITE_START16, MEMORY_WRITE_END};
 
 // memory_init's result and what it printed.

@@ -52,7 +52,10 @@ inline void code(std::uint32_t at, std::initializer_list<std::uint16_t> words)
 // on every model, for as long as the object lives.
 class borrowed_opcode {
 public:
-    borrowed_opcode(std::uint16_t op, m68k_handler handler, std::uint8_t cycles) : op_(op), handler_(m68k_jump_table[op])
+    // The tables are built first, so that the first reset does not put the
+    // real handler back.
+    borrowed_opcode(std::uint16_t op, m68k_handler handler, std::uint8_t cycles)
+        : op_(op), handler_((m68k_build_tables_once(), m68k_jump_table[op]))
     {
         for (int k = 0; k < 3; k++) {
             cycles_[k] = m68k_cycle_tables[k][op];
