@@ -122,7 +122,9 @@ void m68k_check_interrupts();
 void m68k_reset();
 extern int m68k_tables_built;
 
-// Save state: registers the 19 keys under the active CPU's index.
+// Save state: registers the 19 keys under the active CPU's index; the glue
+// registers the two functions, which pack the SR and the stopped and halted
+// bits into the saved keys and back, for the CPU slot.
 void m68k_register_state(const char *module);
 void m68k_pre_save();
 void m68k_post_load();
