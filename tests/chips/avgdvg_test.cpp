@@ -222,12 +222,12 @@ TEST_F(Generator, AvgCoordinateWidthsAndIntensityByType)
 TEST_F(Generator, AvgSparkleColoursComeFromRand)
 {
     for (int i = 0; i < 16; i++)
-        colour_ram[i] = 8 + i;
+        colour_ram[i] = 5 + i;   // generator colours 0-7: the machine's colours 5-12
     words(5, 0, {0x6085 & ~0x800, 0x707f, 0, 0xe010, 0, 0xe010, 0, 0xe010, 0x2000});
     std::srand(99);
     std::vector<int> colours;
     for (int i = 0; i < 3; i++)
-        colours.push_back(8 + (std::rand() & 7));
+        colours.push_back(5 + (std::rand() & 7));
     std::srand(99);
     const std::vector<P> got = run(5);
     ASSERT_EQ(got.size(), 3u);
