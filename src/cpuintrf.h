@@ -6,8 +6,11 @@
 #include "driver.h"
 #include "xobutype.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 struct timer_entry;
 
@@ -231,3 +234,34 @@ void cpu_dump_states();
 // gives the low 8 bits; a CPU that does not exist reads 0 and takes nothing.
 int cpu_memory_read_byte(int cpunum, offs_t address);
 void cpu_memory_write_byte(int cpunum, offs_t address, int data);
+
+// A core's save-state functions, one per CPU slot. The registry keeps a
+// function for good under the tag it was first registered with, and tag
+// n + 1 is always CPU slot n, so slot n's function serves whichever machine
+// has the core there: it runs `Fn` when slot n's row has the core's
+// `Execute`, and does nothing when the slot now holds another core.
+namespace cpu_slot_detail {
+template <int (*Execute)(int), void (*Fn)(), int N> void run_if_slot_runs_core()
+{
+    if (N < cpu_get_total() && cpu_records[N].intf->execute == Execute) Fn();
+}
+template <int (*Execute)(int), void (*Fn)(), int... N>
+constexpr std::array<void (*)(), MAX_CPU> functions_of_slots(std::integer_sequence<int, N...>)
+{
+    return {&run_if_slot_runs_core<Execute, Fn, N>...};
+}
+}  // namespace cpu_slot_detail
+
+// Registers slot n's function for `Fn` with `add` (the save-state pre-save or
+// post-load list), n being the active CPU slot, once per slot: the function
+// lists outlive every machine.
+template <int (*Execute)(int), void (*Fn)()> void cpu_register_slot_function(void (*add)(void (*)()))
+{
+    static constexpr auto functions =
+        cpu_slot_detail::functions_of_slots<Execute, Fn>(std::make_integer_sequence<int, MAX_CPU>());
+    static bool registered[MAX_CPU];
+    const int cpu = cpu_get_active();
+    if (cpu < 0 || cpu >= MAX_CPU || registered[cpu]) return;
+    add(functions[std::size_t(cpu)]);
+    registered[cpu] = true;
+}

@@ -36,6 +36,9 @@ int type6_missing_logged = -1;   // the bank whose absence was last reported
 
 bool flip_word;   // the high byte comes first
 int busy;
+// The one timer that ends the busy time, while it is set; a reset, the stop
+// and its own expiry let it go.
+timer_entry *busy_timer;
 int total_length;
 int xmin, ymin, xmax, ymax, xcenter, ycenter;
 
@@ -131,6 +134,28 @@ int dvg_intensity(int z)
 
 void clip_lines(int x1, int y1, int x2, int y2) { vector_add_clip(x1 << 16, y1 << 16, x2 << 16, y2 << 16); }
 
+void busy_time_over(int param)
+{
+    busy_timer = nullptr;   // the scheduler frees a one-shot timer once it has fired
+    avgdvg_clear_busy(param);
+}
+
+// Busy for `delay` seconds from now, on the generator's one timer.
+void start_busy_time(double delay)
+{
+    if (busy_timer)
+        timer_rearm(busy_timer, delay);
+    else
+        busy_timer = timer_set_oneshot(delay, 1, busy_time_over);
+}
+
+void end_busy_time()
+{
+    busy = 0;
+    timer_remove(busy_timer);
+    busy_timer = nullptr;
+}
+
 } // namespace
 
 int avgdvg_init(int type)
@@ -151,6 +176,7 @@ int avgdvg_init(int type)
     }
     flip_word = type == 7;
     busy = 0;
+    busy_timer = nullptr;   // the machine's timers are new at each start
     const rectangle &va = Machine->visible_area;
     xmin = va.min_x;
     ymin = va.min_y;
@@ -381,12 +407,12 @@ void avgdvg_go(offs_t, data8_t)
     busy = 1;
     if (vector_game_type == 1) {
         dvg_generate_list();
-        timer_set_oneshot(std::max(0, total_length) * 4.5e-6, 1, avgdvg_clear_busy);
+        start_busy_time(std::max(0, total_length) * 4.5e-6);
         return;
     }
     avg_generate_list();
     if (total_length > 1) {
-        timer_set_oneshot(total_length * 1.5e-6, 1, avgdvg_clear_busy);
+        start_busy_time(total_length * 1.5e-6);
     } else {
         vector_updates--;
         busy = 0;
@@ -394,14 +420,14 @@ void avgdvg_go(offs_t, data8_t)
 }
 
 void avgdvg_go_word(offs_t offset, data16_t, data16_t) { avgdvg_go(offset, 0); }
-void avgdvg_reset(offs_t, data8_t) { busy = 0; }
-void avgdvg_reset_word(offs_t, data16_t, data16_t) { busy = 0; }
+void avgdvg_reset(offs_t, data8_t) { end_busy_time(); }
+void avgdvg_reset_word(offs_t, data16_t, data16_t) { end_busy_time(); }
 void avgdvg_clear_busy(int) { busy = 0; }
 int avgdvg_done() { return busy ? 0 : 1; }
 
 void avgdvg_stop()
 {
-    busy = 0;
+    end_busy_time();
     vector_clear_list();
     vector_vh_stop();
 }
@@ -422,16 +448,29 @@ void avgdvg_colour_word_w(offs_t offset, data16_t data, data16_t mem_mask)
 
 namespace {
 
+// The palette being written: colours at or past the machine's count lie
+// outside the buffer and are skipped.
+struct palette_writer {
+    unsigned char *bytes;
+    int count;
+    void set(int colour, int r, int g, int b) const
+    {
+        if (colour < 0 || colour >= count)
+            return;
+        unsigned char *p = bytes + 3 * colour;
+        p[0] = static_cast<unsigned char>(r);
+        p[1] = static_cast<unsigned char>(g);
+        p[2] = static_cast<unsigned char>(b);
+    }
+};
+
 // A ramp of count colours from colour `first` on: each component the mask
 // selects gets base + i * span / (count - 1). Returns the colour after it.
-int ramp(unsigned char *palette, int first, int count, int base, int span, int mask)
+int ramp(const palette_writer &palette, int first, int count, int base, int span, int mask)
 {
     for (int i = 0; i < count; i++) {
         const int v = base + i * span / (count - 1);
-        unsigned char *p = palette + 3 * (first + i);
-        p[0] = (mask & 4) ? v : 0;
-        p[1] = (mask & 2) ? v : 0;
-        p[2] = (mask & 1) ? v : 0;
+        palette.set(first + i, (mask & 4) ? v : 0, (mask & 2) ? v : 0, (mask & 1) ? v : 0);
     }
     return first + count;
 }
@@ -439,29 +478,25 @@ int ramp(unsigned char *palette, int first, int count, int base, int span, int m
 constexpr int R = 4, G = 2, B = 1;
 
 // Loads the backdrop and copies its colours in; false without one.
-bool backdrop(unsigned char *palette, const char *file, int first_pen)
+bool backdrop(const palette_writer &palette, const char *file, int first_pen)
 {
-    const int total = int(Machine->drv->total_colors);
-    backdrop_load(file, first_pen, std::max(0, total - first_pen));
+    backdrop_load(file, first_pen, std::max(0, palette.count - first_pen));
     if (!artwork_backdrop)
         return false;
     const unsigned char *rgb = artwork_backdrop->orig_palette;
     const int count = artwork_backdrop->num_pens_used, start = artwork_backdrop->start_pen;
-    for (int i = 0; i < count && start + i < total; i++)
-        for (int c = 0; c < 3; c++)
-            palette[3 * (start + i) + c] = rgb[3 * i + c];
+    for (int i = 0; i < count; i++)
+        palette.set(start + i, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
     return true;
 }
 
 } // namespace
 
-void avg_init_palette(int type, unsigned char *palette, unsigned short *, const unsigned char *)
+void avg_init_palette(int type, unsigned char *bytes, unsigned short *, const unsigned char *)
 {
-    for (int i = 0; i < 8; i++) {
-        palette[3 * i] = (i & 4) ? 255 : 0;
-        palette[3 * i + 1] = (i & 2) ? 255 : 0;
-        palette[3 * i + 2] = (i & 1) ? 255 : 0;
-    }
+    const palette_writer palette{bytes, int(Machine->drv->total_colors)};
+    for (int i = 0; i < 8; i++)
+        palette.set(i, (i & 4) ? 255 : 0, (i & 2) ? 255 : 0, (i & 1) ? 255 : 0);
     for (int i = 0; i < 16; i++)
         colour_ram[i] = i & 7;
 
@@ -495,10 +530,10 @@ void avg_init_palette(int type, unsigned char *palette, unsigned short *, const 
         static constexpr int pairs[6][2] = {{0, 1}, {0, 2}, {2, 0}, {2, 1}, {1, 0}, {1, 2}};
         for (const auto &pair : pairs) {
             for (int k = 7; k <= 16; k++, next++) {
-                unsigned char *p = palette + 3 * next;
-                p[0] = p[1] = p[2] = 0;
-                p[pair[0]] = static_cast<unsigned char>(k * 16 - 1);
-                p[pair[1]] = static_cast<unsigned char>(k * 8 - 1);
+                int c[3] = {0, 0, 0};
+                c[pair[0]] = k * 16 - 1;
+                c[pair[1]] = k * 8 - 1;
+                palette.set(next, c[0], c[1], c[2]);
             }
         }
         break;
@@ -506,9 +541,9 @@ void avg_init_palette(int type, unsigned char *palette, unsigned short *, const 
     case 6:
         if (backdrop(palette, "astdelux.png", 32)) {
             const int next = ramp(palette, 8, 16, 1, 253, G | B);
-            ramp(palette, next, 8, 1, 253, G | B);
-            for (int i = next; i < next + 8; i++)
-                palette[3 * i] = 0x50;
+            const int end = ramp(palette, next, 8, 1, 253, G | B);
+            for (int i = next; i < end && i < palette.count; i++)
+                bytes[3 * i] = 0x50;
         } else {
             ramp(palette, 8, 129, 1, 253, G | B);
         }

@@ -59,6 +59,7 @@ std::unique_ptr<std::pair<std::uint32_t, int>[]> pens_sorted;
 vector_point *current_list, *previous_list;
 int current_count, previous_count;
 int clears_since_update;
+bool bad_colour_logged;      // since the display's start
 
 // Drawing state.
 osd_bitmap *vecbitmap;
@@ -401,6 +402,7 @@ int vector_vh_start()
     pixel_count = 0;
     current_count = previous_count = 0;
     clears_since_update = 0;
+    bad_colour_logged = false;
 
     beam_table_mem = allocate<int>(BEAM_TABLE_ENTRIES);
     intensity_table_mem = allocate<unsigned char>(std::size_t(256) * colours);
@@ -536,6 +538,16 @@ void vector_add_point(int x, int y, int color, int intensity)
     }
     if (i < 0)
         i = 0;
+    // The drawing looks the colour up in tables of the machine's colours: a
+    // colour past them keeps the point's move and draws nothing.
+    if (color < 0 || color >= colours) {
+        if (!bad_colour_logged)
+            log_printf("vector_add_point: colour %d is not one of the %d colours; the point only moves the beam\n",
+                       color, colours);
+        bad_colour_logged = true;
+        color = 0;
+        i = 0;
+    }
     add_entry({x, y, color, i, 0, 0, VDIRTY});
 }
 
@@ -575,8 +587,13 @@ void vector_vh_update(osd_bitmap *bitmap, int full_refresh)
 
     vector_mark_changed();
 
-    for (int i = pixel_count - 1; i >= 0; i--)
-        plot_pixel(bitmap, int(pixels[i] >> 16), int(pixels[i] & 0xffff), int(pens[0]));
+    // The pixels were drawn into the last frame's bitmap, which may have been
+    // larger: those past this one's edges are not on it.
+    for (int i = pixel_count - 1; i >= 0; i--) {
+        const int x = int(pixels[i] >> 16), y = int(pixels[i] & 0xffff);
+        if (x < vecwidth && y < vecheight)
+            plot_pixel(bitmap, x, y, int(pens[0]));
+    }
     pixel_count = 0;
 
     for (int i = 0; i < current_count; i++) {

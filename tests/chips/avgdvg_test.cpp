@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <zlib.h>
 #include <memory>
@@ -222,12 +223,12 @@ TEST_F(Generator, AvgCoordinateWidthsAndIntensityByType)
 TEST_F(Generator, AvgSparkleColoursComeFromRand)
 {
     for (int i = 0; i < 16; i++)
-        colour_ram[i] = 8 + i;
+        colour_ram[i] = 5 + i;   // generator colours 0-7: the machine's colours 5-12
     words(5, 0, {0x6085 & ~0x800, 0x707f, 0, 0xe010, 0, 0xe010, 0, 0xe010, 0x2000});
     std::srand(99);
     std::vector<int> colours;
     for (int i = 0; i < 3; i++)
-        colours.push_back(8 + (std::rand() & 7));
+        colours.push_back(5 + (std::rand() & 7));
     std::srand(99);
     const std::vector<P> got = run(5);
     ASSERT_EQ(got.size(), 3u);
@@ -357,6 +358,41 @@ TEST_F(Generator, BusyTimeAndUpdateCount)
     EXPECT_EQ(avgdvg_done(), 1);
 }
 
+// A reset ends the busy time and its timer: many resets and starts inside
+// one busy time use no more timers than one, and each start's busy time is
+// its own, not cut short by an earlier start's.
+TEST_F(Generator, ResetEndsTheBusyTimer)
+{
+    words(2, 0, {0x707f, 0x0000, 0xe000 | 0x40, 0x2000});   // length 1 + 32: 49.5 us
+    EXPECT_EQ(avgdvg_init(2), 0);
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 300; i++) {
+                avgdvg_reset(0, 0);
+                avgdvg_go(0, 0);
+            }
+            std::exit(avgdvg_done() == 0 ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+    avgdvg_go(0, 0);
+    run_cycles(30);
+    avgdvg_reset(0, 0);
+    avgdvg_go(0, 0);
+    run_cycles(49);                                       // past the first start's end
+    EXPECT_EQ(avgdvg_done(), 0);
+    run_cycles(1);
+    EXPECT_EQ(avgdvg_done(), 1);
+    // A busy flag cleared by hand leaves the timer to the next start.
+    avgdvg_go(0, 0);
+    run_cycles(30);
+    avgdvg_clear_busy(0);
+    avgdvg_go(0, 0);
+    run_cycles(49);
+    EXPECT_EQ(avgdvg_done(), 0);
+    run_cycles(1);
+    EXPECT_EQ(avgdvg_done(), 1);
+}
+
 TEST_F(Generator, ColourRamWriters)
 {
     chip_kit::LogLines log;
@@ -429,4 +465,23 @@ TEST_F(Generator, Palettes)
     chip_kit::LogLines log;
     avg_init_palette(7, pal.data(), nullptr, nullptr);
     EXPECT_TRUE(log.contains("Wrong palette type in avgdvg.c"));
+}
+
+// Every palette type writes no colour past the machine's (a smaller
+// palette than the type's ramps), and the colours it writes are those of the
+// full palette.
+TEST_F(Generator, PalettesKeepToTheMachinesColours)
+{
+    for (int type = 1; type <= 6; type++) {
+        std::vector<unsigned char> full(256 * 3);
+        machine->drv.total_colors = 256;
+        avg_init_palette(type, full.data(), nullptr, nullptr);
+        for (int colours : {5, 13, 100}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", " << colours << " colours");
+            machine->drv.total_colors = unsigned(colours);
+            std::vector<unsigned char> pal(std::size_t(colours) * 3);
+            avg_init_palette(type, pal.data(), nullptr, nullptr);
+            EXPECT_TRUE(std::equal(pal.begin(), pal.end(), full.begin()));
+        }
+    }
 }

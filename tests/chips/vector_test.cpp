@@ -286,6 +286,23 @@ TEST_F(Vector, NextFrameErasesExactlyWhatWasDrawn)
     EXPECT_EQ(lit(bitmap.get()), left);
 }
 
+// An update into a smaller bitmap than the last frame's: the old frame's
+// pixels inside it are erased, those past its edges are left alone.
+TEST_F(Vector, EraseKeepsToASmallerBitmap)
+{
+    start();
+    frame({{10, 10, 0, 0}, {250, 250, DrawingMachine::RED, 255}});
+    bitmap_ptr small(osd_alloc_bitmap(128, 96, 8));
+    fillbitmap(small.get(), machine->pen(DrawingMachine::GREEN), nullptr);
+    vector_clear_list();
+    vector_vh_update(small.get(), 0);
+    for (int y = 0; y < 96; y++)
+        for (int x = 0; x < 128; x++)
+            EXPECT_EQ(pixel_at(small.get(), x, y),
+                      machine->pen(x == y && x >= 10 ? DrawingMachine::BLACK : DrawingMachine::GREEN))
+                << x << "," << y;
+}
+
 TEST_F(Vector, MarksOnlyWhatChanged)
 {
     start();
@@ -396,6 +413,32 @@ TEST_F(Vector, ListHoldsAtMost4999Entries)
     EXPECT_EQ(vector_list_count(), 4999);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"*** Warning! Vector list overflow!",
                                                      "*** Warning! Vector list overflow!"}));
+}
+
+// A colour outside the machine's colours is refused when the point is
+// added: the point still moves the beam, draws nothing, and the first such
+// colour of a display start is logged.
+TEST_F(Vector, ColourOutsideTheMachinesIsRefused)
+{
+    start();
+    chip_kit::LogLines log;
+    frame({{10, 10, 0, 0},
+           {50, 10, 40, 255},
+           {90, 10, DrawingMachine::RED, 255},
+           {90, 50, -1, 255},
+           {90, 90, DrawingMachine::GREEN, 255}});
+    std::set<Pixel> expected;
+    for (int x = 50; x <= 90; x++)
+        expected.insert({x, 10});
+    for (int y = 50; y <= 90; y++)
+        expected.insert({90, y});
+    EXPECT_EQ(lit(bitmap.get()), expected);
+    EXPECT_EQ(colour_at(70, 10), DrawingMachine::RED);
+    EXPECT_EQ(colour_at(90, 70), DrawingMachine::GREEN);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"vector_add_point: colour 40 is not one of the 13 colours; "
+                                                    "the point only moves the beam"});
+    EXPECT_EQ(vector_list_points()[1].col, 0);
+    EXPECT_EQ(vector_list_points()[1].intensity, 0);
 }
 
 TEST_F(Vector, AntialiasedBeamOfOnePixel)

@@ -6,10 +6,8 @@
 #include "state.h"
 #include "xobu.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 using namespace m68k;
 
@@ -428,35 +426,6 @@ const m68000_state_item *m68000_state_items(int *count)
     return items;
 }
 
-namespace {
-
-// The state file's functions come one pair per CPU slot: the registry keeps
-// a function for good under the tag it was first registered with, and tag
-// n + 1 is always CPU slot n, so the pair of slot n serves whichever machine
-// has a 68000 there. A slot that now holds another core skips them.
-template <int N> bool slot_runs_this_core()
-{
-    return N < cpu_get_total() && cpu_records[N].intf->execute == m68000_execute;
-}
-template <int N> void pre_save_of_slot()
-{
-    if (slot_runs_this_core<N>()) m68000_pre_save();
-}
-template <int N> void post_load_of_slot()
-{
-    if (slot_runs_this_core<N>()) m68000_post_load();
-}
-
-template <int... N> constexpr std::array<void (*)(), MAX_CPU> slot_functions(bool pre, std::integer_sequence<int, N...>)
-{
-    return pre ? std::array<void (*)(), MAX_CPU>{&pre_save_of_slot<N>...}
-               : std::array<void (*)(), MAX_CPU>{&post_load_of_slot<N>...};
-}
-constexpr auto pre_save_functions = slot_functions(true, std::make_integer_sequence<int, MAX_CPU>());
-constexpr auto post_load_functions = slot_functions(false, std::make_integer_sequence<int, MAX_CPU>());
-
-}   // namespace
-
 void m68000_register_state(const char *module)
 {
     int count;
@@ -464,14 +433,8 @@ void m68000_register_state(const char *module)
     int cpu = cpu_get_active();
     for (int i = 0; i < count; i++)
         state_register_entry(module, cpu, items[i].name, items[i].type, items[i].data, items[i].count);
-    // The function lists outlive every machine: each slot's pair is
-    // registered once, at the first machine with a 68000 in that slot.
-    static bool registered[MAX_CPU];
-    if (cpu >= 0 && cpu < MAX_CPU && !registered[cpu]) {
-        state_register_presave(pre_save_functions[std::size_t(cpu)]);
-        state_register_postload(post_load_functions[std::size_t(cpu)]);
-        registered[cpu] = true;
-    }
+    cpu_register_slot_function<m68000_execute, m68000_pre_save>(state_register_presave);
+    cpu_register_slot_function<m68000_execute, m68000_post_load>(state_register_postload);
 }
 
 // Values the run loop relies on: the cycle counter between slices lies

@@ -25,6 +25,9 @@ void m68020_write_long_a32(offs_t address, data32_t value);
 void m68020_change_pc_a24(offs_t pc);
 void m68020_change_pc_a32(offs_t pc);
 
+// The core's save-state keys under the active CPU's index, and its pre-save
+// and post-load functions for that CPU slot (part of the init).
+void m68020_register_state();
 void m68020_init();
 void m68020_reset(void *param);
 void m68020_exit();

@@ -303,11 +303,17 @@ void load_sr_quietly(std::uint32_t v)
     A7() = cpu.sp[slot()];
 }
 
+// The CPU itself never stacks two throwaway frames in a row (the SR of one
+// selects the master stack, where a frame of its own lies); a longer chain
+// is one the program built, bounded so that one RTE cannot run for ever.
+constexpr int max_throwaway_frames = 64;
+
 // RTE: the 68000's frame has no format word; the 68010 takes format 0; the
-// 68EC020 and 68020 take formats 0 and 2 after any number of throwaway
-// format-1 frames. Any other format is the format error (vector 14), taken
-// on the stack as it stands. The SR is loaded last, so a pending interrupt
-// above the new mask is taken before the next instruction.
+// 68EC020 and 68020 take formats 0 and 2 after up to max_throwaway_frames
+// throwaway format-1 frames. Any other format, and a format 1 past the
+// bound, is the format error (vector 14), taken on the stack as it stands.
+// The SR is loaded last, so a pending interrupt above the new mask is taken
+// before the next instruction.
 void rte()
 {
     if (!c68k::supervisor()) return;
@@ -319,7 +325,7 @@ void rte()
     } else {
         std::uint32_t format = c68k::read<2>(A7() + 6) >> 12;
         if (cpu.cpu_model & (C68K_MODEL_68EC020 | C68K_MODEL_68020)) {
-            while (format == 1) {
+            for (int n = 0; format == 1 && n < max_throwaway_frames; n++) {
                 const std::uint32_t inner = c68k::read<2>(A7());
                 A7() += 8;
                 load_sr_quietly(inner);

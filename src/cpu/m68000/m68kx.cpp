@@ -488,14 +488,6 @@ void m68k_register_state(const char *module)
     state_register_int(module, n, "HALTED", &m68k_saved_halted);
     state_register_u32(module, n, "PREF_ADDR", &cpu.pref_addr, 1);
     state_register_u32(module, n, "PREF_DATA", &cpu.pref_data, 1);
-    // The function lists outlive every machine: registering them again at
-    // the next start would only add duplicates.
-    static bool functions_registered = false;
-    if (!functions_registered) {
-        state_register_presave(m68k_pre_save);
-        state_register_postload(m68k_post_load);
-        functions_registered = true;
-    }
 }
 
 void m68k_pre_save()

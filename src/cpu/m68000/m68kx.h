@@ -125,7 +125,9 @@ extern int m68k_tables_built;
 // (the first reset does it too).
 void m68k_build_tables_once();
 
-// Save state: registers the 19 keys under the active CPU's index.
+// Save state: registers the 19 keys under the active CPU's index; the glue
+// registers the two functions, which pack the SR and the stopped and halted
+// bits into the saved keys and back, for the CPU slot.
 void m68k_register_state(const char *module);
 void m68k_pre_save();
 void m68k_post_load();

@@ -7,6 +7,7 @@
 #include "cpu/m68000/m68kx.h"
 #include "memory.h"
 #include "romload.h"
+#include "state.h"
 #include "xobu.h"
 
 #include <bit>
@@ -173,11 +174,18 @@ bool m68k_memory_window(offs_t pc, offs_t *start, offs_t *end)
 // ---------------------------------------------------------------------------
 // The CPU interface operations.
 
+void m68020_register_state()
+{
+    m68k_register_state("m68020");
+    cpu_register_slot_function<m68020_execute, m68k_pre_save>(state_register_presave);
+    cpu_register_slot_function<m68020_execute, m68k_post_load>(state_register_postload);
+}
+
 void m68020_init()
 {
     m68k_set_cpu_type(4);
     m68k_active_memory = m68k_memory_a32;
-    m68k_register_state("m68020");
+    m68020_register_state();
 }
 
 void m68020_reset(void *) { m68k_reset(); }

@@ -4,10 +4,8 @@
 #include "driver.h"
 #include "state.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 int z80_ICount;
 
@@ -225,23 +223,6 @@ void z80_postload()
     update_service();
 }
 
-// The post-load function comes once per CPU slot: the registry keeps a
-// function for good under the tag it was first registered with, and tag
-// n + 1 is always slot n. A slot that now holds another core skips it.
-template <int N>
-void postload_of_slot()
-{
-    if (N < cpu_get_total() && cpu_records[N].intf->execute == z80_execute)
-        z80_postload();
-}
-
-template <int... N>
-constexpr std::array<void (*)(), MAX_CPU> slot_postloads(std::integer_sequence<int, N...>)
-{
-    return {&postload_of_slot<N>...};
-}
-constexpr auto postload_functions = slot_postloads(std::make_integer_sequence<int, MAX_CPU>());
-
 }  // namespace
 
 void z80_init()
@@ -265,11 +246,7 @@ void z80_init()
     for (const auto &b : bytes)
         state_register_u8(mod, cpu, b.name, b.value, 1);
     state_register_u8(mod, cpu, "q", &Z80.q, 1);
-    static bool registered[MAX_CPU];
-    if (cpu >= 0 && cpu < MAX_CPU && !registered[cpu]) {
-        state_register_postload(postload_functions[std::size_t(cpu)]);
-        registered[cpu] = true;
-    }
+    cpu_register_slot_function<z80_execute, z80_postload>(state_register_postload);
 }
 
 void z80_reset(void *param)

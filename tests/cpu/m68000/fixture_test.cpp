@@ -211,31 +211,6 @@ TEST(M68000OpcodeCopy, CodeAboveTheCopyAndAtItsLastWordIsFetchedThroughTheBus)
     EXPECT_EQ(m68000_regs.pc, 0xfff000u);
 }
 
-// Saves every tag of the running machine's state to a scratch file and
-// loads it back, each CPU's tag with that CPU switched in.
-void save_and_load(std::FILE *file, void (*between)())
-{
-    FakeFileHandle f;
-    f.file = file;
-    auto each_tag = [](void (*job)()) {
-        state_set_tag(0);
-        job();
-        for (int i = 0; i < cpu_get_total(); i++) {
-            cpu_switch to(i);
-            state_set_tag(i + 1);
-            job();
-        }
-    };
-    ASSERT_EQ(state_save_begin(&f), 0);
-    each_tag(state_save_tag);
-    ASSERT_EQ(state_save_finish(), 0);
-    between();
-    std::rewind(file);
-    ASSERT_EQ(state_load_begin(&f), 0);
-    each_tag(state_load_tag);
-    state_load_finish();
-}
-
 int main_cpu;
 
 void set_ccr_of_main_cpu(std::uint32_t ccr)
@@ -260,7 +235,9 @@ TEST(M68000StateFunctions, RunForEveryMachineWhateverItsCpuSlot)
         set_ccr_of_main_cpu(0x1f);
         std::FILE *file = std::tmpfile();
         ASSERT_NE(file, nullptr);
-        save_and_load(file, [] { set_ccr_of_main_cpu(0); });
+        save_machine_state(file);
+        set_ccr_of_main_cpu(0);
+        load_machine_state(file);
         std::fclose(file);
         cpu_switch to(slot);
         EXPECT_EQ(m68000_get_sr() & 0x1f, 0x1fu) << "68000 as CPU " << slot;

@@ -3,6 +3,7 @@
 // accounting, interrupts and their frames, STOP and halt, line A, reset,
 // the save state through the real registry, and the context copy.
 #include "cpu/m68000/c68k/rig.h"
+#include "cpu/m68000/m68020.h"
 #include "cpu/m68000/m68kops.h"
 #include "dos/fileio.h"
 #include "driver.h"
@@ -351,6 +352,8 @@ protected:
     void TearDown() override
     {
         state_reset();
+        cpu_set_total(0);
+        cpu_records[0].intf = &cpuintrf[CPU_DUMMY];
         stadir = "STA";
         Machine->gamedrv = nullptr;
     }
@@ -386,8 +389,12 @@ protected:
 TEST_F(C68kSaveState, RoundTripKeepsStoppedAndHalted)
 {
     start(4);
-    state_set_tag(1);   // CPU 0's items, as the CPU start-up registers them
-    m68k_register_state("m68020");
+    // CPU 0 runs the core: its keys and functions, as the CPU start-up
+    // registers them.
+    cpu_set_total(1);
+    cpu_records[0].intf = &cpuintrf[CPU_M68020];
+    state_set_tag(1);
+    m68020_register_state();
     state_set_tag(0);
     m68k_set_sr(0x3415);   // S, M, mask 4, X, Z, C
     m68k_cpu.dar[2] = 0x22;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using c68k_rig::code;
@@ -559,6 +561,31 @@ TEST(C68kFlowRte, ThrowawayFrameThenFormatZero)
     EXPECT_EQ(m68k_cpu.dar[15], 0x5000u);
     EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_ISP), 0x8000u);
     EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_MSP), 0x6000u);
+}
+
+// A chain of throwaway frames without end (every word of memory reads
+// 0x1000: format 1, its SR the user state with M set): the chain is
+// bounded, and past it the RTE takes the format error on the master stack
+// that SR selects, returning past the RTE; the slice returns. The alarm
+// turns a loop that never ends into a failed run.
+TEST(C68kFlowRte, EndlessThrowawayChainEndsInTheFormatError)
+{
+    for (unsigned type : {3u, 4u}) {
+        SCOPED_TRACE(type);
+        start(type);
+        for (offs_t a = 0; a < flatmem::size; a += 2) poke16(a, 0x1000);
+        code(0x1000, {0x4e73});
+        m68k_set_reg(C68K_REG_PC, 0x1000);
+        m68k_set_reg(C68K_REG_MSP, 0x9000);
+        alarm(20);
+        step();
+        alarm(0);
+        EXPECT_EQ(m68k_cpu.pc, 0x10001000u);   // the format error's vector
+        EXPECT_EQ(m68k_get_sr() & 0x3000, 0x3000u);
+        EXPECT_EQ(m68k_cpu.dar[15], 0x8ff8u);
+        EXPECT_EQ(peek32(0x8ffa), 0x1002u);
+        EXPECT_EQ(peek16(0x8ffe), 0x0038u);
+    }
 }
 
 TEST(C68kFlowRte, FormatTwoPopsTwelveBytes)

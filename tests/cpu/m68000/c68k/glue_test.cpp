@@ -7,9 +7,12 @@
 #include "cpu/m68000/c68k/rig.h"
 #include "cpu/m68000/m68020.h"
 #include "cpu/m68000/m68kops.h"
+#include "fixtures/fixture_games.h"
+#include "fixtures/real_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -248,6 +251,40 @@ TEST_F(C68kOnMemory, DasmPutsTheOpcodeBaseBack)
     EXPECT_STREQ(text, "$1234");
     EXPECT_EQ(opcode_base, base);
     EXPECT_EQ(opcode_region_handler, handler);
+}
+
+// The core's pre-save and post-load functions (here: the CCR packed into SR
+// and back) run for every machine, whichever CPU slot the core has: a first
+// machine has it as CPU 0, a later one as CPU 1 beside a 68000 at 0. Two
+// states, each loaded after the other was saved, each bring back their own.
+TEST(C68kStateFunctions, RunForEveryMachineWhateverItsCpuSlot)
+{
+    for (int slot : {0, 1}) {
+        real_machine machine;
+        machine_driver drv = fixture_machine;
+        drv.cpu[1] = {};
+        drv.cpu[slot] = {CPU_M68020, 16000000, map_read, map_write, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
+        machine.region(slot, 0x18000);
+        if (slot == 1) machine.region(0, fixture_main_rom_size);
+        ASSERT_EQ(machine.start(&drv), 1);
+        const std::uint32_t ccrs[2] = {0x1f, 0x0a};
+        std::FILE *files[2] = {std::tmpfile(), std::tmpfile()};
+        ASSERT_NE(files[0], nullptr);
+        ASSERT_NE(files[1], nullptr);
+        for (int i : {0, 1}) {
+            {
+                cpu_switch to(slot);
+                m68k_set_ccr(ccrs[i]);
+            }
+            save_machine_state(files[i]);
+        }
+        for (int i : {0, 1}) {
+            load_machine_state(files[i]);
+            cpu_switch to(slot);
+            EXPECT_EQ(m68k_get_sr() & 0x1f, ccrs[i]) << "the C core as CPU " << slot << ", state " << i;
+        }
+        for (std::FILE *f : files) std::fclose(f);
+    }
 }
 
 }   // namespace
