@@ -125,12 +125,15 @@ void ctc_write(int which, int offset, int data)
     if (ch.mode & CTC_TCONST) {
         ch.tconst = data ? data : 256;
         ch.mode &= ~(CTC_RESET | CTC_TCONST);
-        if (!(ch.mode & CTC_COUNTER)) {
-            if (ch.mode & CTC_TRIGGER)
-                ch.mode |= CTC_WAITING;
-            else
-                start_timer(c, which, n);
-        }
+        // Only an automatic timer runs from here: a counter counts edges and
+        // a triggered timer waits for one, so a timer left running from an
+        // earlier control word without the reset bit stops.
+        if (!(ch.mode & (CTC_COUNTER | CTC_TRIGGER)))
+            start_timer(c, which, n);
+        else
+            stop_timer(ch);
+        if ((ch.mode & (CTC_COUNTER | CTC_TRIGGER)) == CTC_TRIGGER)
+            ch.mode |= CTC_WAITING;
         ch.down = ch.tconst;
     } else if (!(data & CTC_CONTROL)) {
         if (n == 0) {
@@ -140,6 +143,8 @@ void ctc_write(int which, int offset, int data)
     } else {
         ch.mode = data;
         log_printf("CTC ch.%d mode = %02x\n", n, data);
+        if (data & CTC_COUNTER)
+            stop_timer(ch);   // a counter counts edges only
         if (data & CTC_RESET) {
             stop_timer(ch);
             if (ch.int_state) {
