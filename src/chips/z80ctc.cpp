@@ -21,13 +21,15 @@ ctc_state *chip(int which, const char *caller)
     return &ctcs[which];
 }
 
+// From channel 3 up to 0: a channel in service holds every request below it
+// and its own next one (taken after its RETI); a request above it shows.
 int combined_state(const ctc_state &c)
 {
     int state = 0;
     for (int ch = 3; ch >= 0; ch--) {
         const int s = c.channel[ch].int_state;
         if (s & Z80_DAISY_IEO)
-            state = s;
+            state = Z80_DAISY_IEO;
         else
             state |= s;
     }
