@@ -21,13 +21,15 @@ ctc_state *chip(int which, const char *caller)
     return &ctcs[which];
 }
 
+// From channel 3 up to 0: a channel in service holds every request below it
+// and its own next one (taken after its RETI); a request above it shows.
 int combined_state(const ctc_state &c)
 {
     int state = 0;
     for (int ch = 3; ch >= 0; ch--) {
         const int s = c.channel[ch].int_state;
         if (s & Z80_DAISY_IEO)
-            state = s;
+            state = Z80_DAISY_IEO;
         else
             state |= s;
     }
@@ -125,12 +127,15 @@ void ctc_write(int which, int offset, int data)
     if (ch.mode & CTC_TCONST) {
         ch.tconst = data ? data : 256;
         ch.mode &= ~(CTC_RESET | CTC_TCONST);
-        if (!(ch.mode & CTC_COUNTER)) {
-            if (ch.mode & CTC_TRIGGER)
-                ch.mode |= CTC_WAITING;
-            else
-                start_timer(c, which, n);
-        }
+        // Only an automatic timer runs from here: a counter counts edges and
+        // a triggered timer waits for one, so a timer left running from an
+        // earlier control word without the reset bit stops.
+        if (!(ch.mode & (CTC_COUNTER | CTC_TRIGGER)))
+            start_timer(c, which, n);
+        else
+            stop_timer(ch);
+        if ((ch.mode & (CTC_COUNTER | CTC_TRIGGER)) == CTC_TRIGGER)
+            ch.mode |= CTC_WAITING;
         ch.down = ch.tconst;
     } else if (!(data & CTC_CONTROL)) {
         if (n == 0) {
@@ -140,6 +145,8 @@ void ctc_write(int which, int offset, int data)
     } else {
         ch.mode = data;
         log_printf("CTC ch.%d mode = %02x\n", n, data);
+        if (data & CTC_COUNTER)
+            stop_timer(ch);   // a counter counts edges only
         if (data & CTC_RESET) {
             stop_timer(ch);
             if (ch.int_state) {

@@ -1,7 +1,7 @@
 // The CTC and the PIO in the daisy chain of the real Z80 core, on the real
-// memory system and run loop: an assembled program in interrupt mode 2 takes
-// CTC timer interrupts and a PIO strobe interrupt through their vectors,
-// returns from each with RETI, and leaves its counts and their order in RAM.
+// memory system and run loop: assembled programs in interrupt mode 2 take
+// CTC and PIO interrupts through their vectors, return from each with RETI,
+// and leave their counts and their order in RAM.
 #include "chips/z80ctc.h"
 #include "chips/z80pio.h"
 #include "cpu/z80/z80.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-std::vector<data8_t> program()
+std::vector<data8_t> program(const char *path)
 {
     std::vector<data8_t> bytes(0x4000);
-    std::FILE *f = std::fopen(XOBU_DAISY_PROGRAM, "rb");
+    std::FILE *f = std::fopen(path, "rb");
     if (!f)
         return {};
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
@@ -71,16 +71,16 @@ const port_write_entry port_writes[] = {
 
 void strobe(int level) { pio_strobe_a_w(0, level); }
 
-} // namespace
+// The board's inputs: CTC channel 0 and 1 CLK/TRG, the PIO strobes.
+void clk0(int level) { ctc_trigger_w(0, 0, 0, level); }
+void clk1(int level) { ctc_trigger_w(0, 1, 0, level); }
+void strobe_b(int level) { pio_strobe_b_w(0, level); }
 
-TEST(DaisyChain, CtcAndPioInterruptsReachTheirHandlersInOrder)
+// Starts a 4 MHz Z80 with the CTC first and the PIO second in its chain on
+// the program's code; the caller runs it.
+void start(real_machine &machine, machine_driver &drv, const std::vector<data8_t> &code)
 {
-    const std::vector<data8_t> code = program();
-    ASSERT_GT(code.size(), 0x120u);
     z80_set_memory_hooks(nullptr);
-
-    real_machine machine;
-    machine_driver drv{};
     drv.cpu[0] = {CPU_Z80, 4000000, reads, writes, port_reads, port_writes, nullptr, 0, nullptr, 0,
                   const_cast<z80_daisy_chain *>(chain)};
     drv.frames_per_second = 60.0f;
@@ -94,13 +94,28 @@ TEST(DaisyChain, CtcAndPioInterruptsReachTheirHandlersInOrder)
     ctc_level = pio_level = 0;
     ctc_init(&ctc_intf);
     pio_init(&pio_intf);
+}
+
+const data8_t *work_ram() { return static_cast<const data8_t *>(memory_find_base(0, 0x8000)); }
+
+} // namespace
+
+TEST(DaisyChain, CtcAndPioInterruptsReachTheirHandlersInOrder)
+{
+    const std::vector<data8_t> code = program(XOBU_DAISY_PROGRAM);
+    ASSERT_GT(code.size(), 0x120u);
+    real_machine machine;
+    machine_driver drv{};
+    start(machine, drv, code);
+    if (HasFatalFailure())
+        return;
 
     // The board strobes PIO port A at 1 ms.
     timer_set_oneshot(1000e-6, 1, strobe);
     timer_set_oneshot(1010e-6, 0, strobe);
     machine.run_until(3000e-6);
 
-    const data8_t *ram = static_cast<const data8_t *>(memory_find_base(0, 0x8000));
+    const data8_t *ram = work_ram();
     ASSERT_NE(ram, nullptr);
     EXPECT_EQ(ram[0], 4);   // channel 0: 400, 800, 1200, 1600 us
     EXPECT_EQ(ram[1], 3);   // channel 1: 640, 1280, 1920 us
@@ -111,4 +126,47 @@ TEST(DaisyChain, CtcAndPioInterruptsReachTheirHandlersInOrder)
     EXPECT_EQ(ram[0x18], 0);
     EXPECT_EQ(ctc_irq_state(0), 0);
     EXPECT_EQ(pio_irq_state(0), 0);
+}
+
+// Each handler of the nesting program enables interrupts at once and runs for
+// 832 us, logging its device on entry (CTC channels 0 and 1: 00, 01; PIO
+// ports A and B: 02, 03) and 10h more on its way out. The board pulses two
+// inputs, at 200 and 400 us: a device of higher priority interrupts the
+// handler in service; a lower one, or the same one again, waits for its RETI.
+TEST(DaisyChain, HigherPriorityInterruptsNestInARunningHandler)
+{
+    const std::vector<data8_t> code = program(XOBU_DAISY_NEST_PROGRAM);
+    ASSERT_GT(code.size(), 0x120u);
+    struct Case {
+        const char *name;
+        void (*first)(int), (*second)(int);
+        std::vector<int> log;
+    } cases[] = {
+        {"CTC channel 0 inside channel 1", clk1, clk0, {0x01, 0x00, 0x10, 0x11}},
+        {"PIO port A inside port B", strobe_b, strobe, {0x03, 0x02, 0x12, 0x13}},
+        {"CTC channel 1 after channel 0", clk0, clk1, {0x00, 0x10, 0x01, 0x11}},
+        {"CTC channel 0 again after its RETI", clk0, clk0, {0x00, 0x10, 0x00, 0x10}},
+        {"PIO after the CTC", clk1, strobe, {0x01, 0x11, 0x02, 0x12}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        real_machine machine;
+        machine_driver drv{};
+        start(machine, drv, code);
+        if (HasFatalFailure())
+            return;
+        timer_set_oneshot(200e-6, 1, c.first);
+        timer_set_oneshot(210e-6, 0, c.first);   // the falling edge counts
+        timer_set_oneshot(400e-6, 1, c.second);
+        timer_set_oneshot(410e-6, 0, c.second);
+        machine.run_until(3000e-6);
+
+        const data8_t *ram = work_ram();
+        ASSERT_NE(ram, nullptr);
+        const data8_t *entries = ram + 0x10;
+        EXPECT_EQ(std::vector<int>(entries, entries + c.log.size()), c.log);
+        EXPECT_EQ(entries[c.log.size()], 0);   // and nothing after
+        EXPECT_EQ(ctc_irq_state(0), 0);
+        EXPECT_EQ(pio_irq_state(0), 0);
+    }
 }

@@ -55,6 +55,38 @@ TEST_F(Ppi, ModeSetMakesOutputsAndClearsTheLatches)
     EXPECT_EQ(ppi8255_r(0, 3), 0xff);
 }
 
+// Each mode-set word's direction bits: A (bit 4), C upper (bit 3), B (bit 1)
+// and C lower (bit 0). After the word, 33 is written to every port: inputs
+// read their pins and send 1s, outputs read and send their latch.
+TEST_F(Ppi, ModeSetDirectionsPerPort)
+{
+    const ppi8255_interface pins{1, read_a, [](int) { return 0x6b; }, read_c, write_a, write_b, write_c};
+    struct Case {
+        int control;
+        int a, b, c;   // what the three ports read back
+        List sent;
+    } cases[] = {
+        {0x80, 0x33, 0x33, 0x33, {"A0(00)", "B0(00)", "C0(00)", "A0(33)", "B0(33)", "C0(33)"}},
+        {0x90, 0x40, 0x33, 0x33, {"A0(ff)", "B0(00)", "C0(00)", "A0(ff)", "B0(33)", "C0(33)"}},
+        {0x88, 0x33, 0x33, 0x53, {"A0(00)", "B0(00)", "C0(f0)", "A0(33)", "B0(33)", "C0(f3)"}},
+        {0x82, 0x33, 0x6b, 0x33, {"A0(00)", "B0(ff)", "C0(00)", "A0(33)", "B0(ff)", "C0(33)"}},
+        {0x81, 0x33, 0x33, 0x3a, {"A0(00)", "B0(00)", "C0(0f)", "A0(33)", "B0(33)", "C0(3f)"}},
+        {0x83, 0x33, 0x6b, 0x3a, {"A0(00)", "B0(ff)", "C0(0f)", "A0(33)", "B0(ff)", "C0(3f)"}},
+        {0x9b, 0x40, 0x6b, 0x5a, {"A0(ff)", "B0(ff)", "C0(ff)", "A0(ff)", "B0(ff)", "C0(ff)"}},
+    };
+    ppi8255_init(&pins);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        ppi8255_w(0, 3, c.control);
+        for (int port = 0; port < 3; port++)
+            ppi8255_w(0, port, 0x33);
+        EXPECT_EQ(ppi8255_r(0, 0), c.a);
+        EXPECT_EQ(ppi8255_r(0, 1), c.b);
+        EXPECT_EQ(ppi8255_r(0, 2), c.c);
+        EXPECT_EQ(take(), c.sent);
+    }
+}
+
 TEST_F(Ppi, BitSetResetOnPortC)
 {
     ppi8255_w(0, 3, 0x0f);                     // right after init C is an input

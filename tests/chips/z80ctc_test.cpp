@@ -99,6 +99,42 @@ TEST_F(Ctc, TriggeredTimerWaitsForItsFirstActiveEdge)
     EXPECT_EQ(take(), (List{"zc0(1)", "zc0(0)"}));
 }
 
+// A running timer given a new control word without the reset bit: a counter
+// stops it at once, a triggered start with its new constant, and only edges
+// make the channel count (or start) from then on.
+TEST_F(Ctc, TimerSwitchedWithoutResetWaitsForItsEdges)
+{
+    struct Case {
+        const char *name;
+        int mode;          // the second control word
+        int constant;      // -1: none follows, the channel keeps its 40
+        int edges;         // active edges given afterwards
+        int after_edges;   // microseconds run after them
+    } cases[] = {
+        {"counter", CTC_COUNTER | CTC_INTERRUPT, 5, 5, 0},
+        {"counter without a constant", CTC_COUNTER | CTC_INTERRUPT, -1, 40, 0},
+        {"triggered timer", CTC_TRIGGER | CTC_INTERRUPT, 25, 1, 100},   // 25 x 16 / 4 MHz
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ctc_reset(0);
+        program(0, 0, CTC_INTERRUPT, 40);   // a 160 us timer
+        run_cycles(200);
+        EXPECT_EQ(take(), (List{"int(0)", "int(1)", "zc0(1)", "zc0(0)"}));
+        if (c.constant < 0)
+            ctc_write(0, 0, c.mode | CTC_CONTROL);
+        else
+            program(0, 0, c.mode, c.constant);
+        run_cycles(1000);
+        EXPECT_EQ(take(), List{});
+        EXPECT_EQ(ctcs[0].channel[0].timer, nullptr);
+        for (int i = 0; i < c.edges; i++)
+            edge(0, 0);
+        run_cycles(c.after_edges);
+        EXPECT_EQ(take(), (List{"zc0(1)", "zc0(0)"}));
+    }
+}
+
 TEST_F(Ctc, CounterModeFiresOnTheSecondEdgeAndReloads)
 {
     chip_kit::LogLines log;

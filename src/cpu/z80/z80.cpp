@@ -66,15 +66,18 @@ void take_nmi()
 }
 
 // The vector of the first daisy-chain device that requests, or -1 when none
-// does; -2 when a device before any request is in service.
+// does; -2 when a device before any request is in service. A device reports
+// its request only when nothing of its own in service holds it, so a request
+// comes before the device's in-service bit: that bit holds the devices after
+// it, not a source of the same device above the one in service.
 int daisy_acknowledge()
 {
     for (const z80_daisy_chain *d = Z80.daisy; d->irq_param != -1; ++d) {
         const int st = d->irq_state(d->irq_param);
-        if (st & Z80_DAISY_IEO)
-            return -2;
         if (st & Z80_DAISY_INT)
             return d->interrupt_entry(d->irq_param) & 0xff;
+        if (st & Z80_DAISY_IEO)
+            return -2;
     }
     return -1;
 }

@@ -44,6 +44,8 @@ inline constexpr int Z80_DAISY_IEO = 0x02;    // in service: lower devices wait
 // the CPU's IRQ line while it requests. When the CPU takes the interrupt it
 // acknowledges the first device that requests, unless a device before it is
 // in service (then it waits); that device's interrupt_entry gives the vector.
+// A device reports its request together with its in-service bit only when a
+// source of higher priority than the one in service requests: it is taken.
 // With no device requesting, the IRQ callback gives it. RETI goes to the
 // first device in service.
 struct z80_daisy_chain {
