@@ -25,13 +25,34 @@ static bool sound_started;
 static double refresh_period;
 static double refresh_period_inv;
 
-// The machine's sound slots in order, up to the first empty one.
+static const sound_chip_interface *row_of(const machine_sound *msound)
+{
+    int type = msound->sound_type;
+    return type >= 0 && type < SOUND_CHIP_ROWS ? &sound_chip_table[type] : nullptr;
+}
+
+// The machine's sound slots in order, up to the first empty one. A slot of a
+// type without a row is refused by sound_start and never reached here.
 template <typename F> static int for_each_slot(F &&f)
 {
     const machine_sound *slots = Machine->drv->sound;
     for (int i = 0; i < MAX_SOUND && slots[i].sound_type != 0; i++)
-        if (int res = f(slots[i], sound_chip_table[slots[i].sound_type]))
-            return res;
+        if (const sound_chip_interface *row = row_of(&slots[i]))
+            if (int res = f(slots[i], *row))
+                return res;
+    return 0;
+}
+
+// Logs the first slot whose type has no row in the table; 1 when there is one.
+static int unknown_slot_type()
+{
+    const machine_sound *slots = Machine->drv->sound;
+    for (int i = 0; i < MAX_SOUND && slots[i].sound_type != 0; i++) {
+        if (!row_of(&slots[i])) {
+            log_printf("Sound #%d: unknown sound chip type %d\n", i, slots[i].sound_type);
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -46,6 +67,10 @@ int sound_start()
             return 1;
         }
     }
+    // Nothing is started for a machine that names a chip type the table
+    // does not have.
+    if (unknown_slot_type())
+        return 1;
 
     Machine->samples = nullptr;
 
@@ -107,12 +132,6 @@ void sound_reset()
             row.reset();
         return 0;
     });
-}
-
-static const sound_chip_interface *row_of(const machine_sound *msound)
-{
-    int type = msound->sound_type;
-    return type >= 0 && type < SOUND_CHIP_ROWS ? &sound_chip_table[type] : nullptr;
 }
 
 const char *sound_chip_name(const machine_sound *msound)

@@ -24,8 +24,9 @@ inline constexpr int SOUND_CHIP_ROWS = 4;
 // Writable so that a test can break the numbering.
 extern sound_chip_interface sound_chip_table[SOUND_CHIP_ROWS];
 
-// Checks the table, starts the mixer, the streams and every chip of the
-// machine: 0 on success, 1 on the first failure (nothing is undone then).
+// Checks the table and the machine's chip types, starts the mixer, the
+// streams and every chip of the machine: 0 on success, 1 on the first failure
+// (nothing is undone then; an unknown chip type fails before anything starts).
 int sound_start();
 void sound_stop();
 // The per-frame step: chip updates, stream fills, the mix, and the start of

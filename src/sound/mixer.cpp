@@ -300,6 +300,21 @@ void mixer_set_resample(mixer_channel &ch, int frequency, bool reset)
     }
 }
 
+// A negative rate would step backwards from the start of the sample's data:
+// the channel stops instead (after it is mixed up to now), and the call is
+// logged.
+bool refuse_negative_frequency(mixer_channel &ch, int channel, int frequency)
+{
+    if (frequency >= 0)
+        return false;
+    if (ch.is_playing) {
+        ch.is_playing = 0;
+        mixer_flush_filter(ch);
+    }
+    log_printf("mixer: channel %d: a negative sample frequency, the sample is not played\n", channel);
+    return true;
+}
+
 void play_sample(int channel, const void *data, int length, int frequency, int loop, int is_16bit)
 {
     if (Machine->sample_rate == 0 || !valid(channel))
@@ -308,6 +323,8 @@ void play_sample(int channel, const void *data, int length, int frequency, int l
     if (ch.is_stream)
         return;
     mix_to_now(ch);
+    if (refuse_negative_frequency(ch, channel, frequency))
+        return;
     mixer_set_resample(ch, frequency, true);
     ch.data_start = ch.data_current = static_cast<const std::uint8_t *>(data);
     ch.data_end = ch.data_start + (length > 0 ? length : 0);
@@ -487,7 +504,8 @@ void mixer_set_sample_frequency(int channel, int frequency)
     if (!ch.is_playing)
         return;
     mix_to_now(ch);
-    mixer_set_resample(ch, frequency, false);
+    if (!refuse_negative_frequency(ch, channel, frequency))
+        mixer_set_resample(ch, frequency, false);
 }
 
 void mixer_sound_enable(int on)

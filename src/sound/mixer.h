@@ -40,7 +40,8 @@ void mixer_set_mixing_level(int channel, int level);
 int mixer_get_mixing_level(int channel);
 int mixer_get_default_mixing_level(int channel);
 
-// Samples from memory (the bytes stay the caller's while they play).
+// Samples from memory (the bytes stay the caller's while they play). A
+// negative frequency, at the start or later, stops the channel and is logged.
 void mixer_play_sample(int channel, const std::int8_t *data, int length, int frequency, int loop);
 void mixer_play_sample_16(int channel, const std::int16_t *data, int length, int frequency, int loop);
 void mixer_stop_sample(int channel);

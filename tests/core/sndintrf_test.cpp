@@ -4,6 +4,7 @@
 #include "fixtures/fixture_files.h"
 #include "fixtures/scripted_cpu.h"
 #include "fixtures/sound_machine.h"
+#include "sound/qsound.h"
 #include "timer.h"
 #include "xobu.h"
 
@@ -53,6 +54,25 @@ TEST(SoundChips, AWronglyNumberedRowFailsTheStartWithTheEarlierRowsLogged)
     EXPECT_EQ(log.text(), "Sound #2 wrong ID 7: check enum SOUND_... in src/sndintrf.h!\n"
                           "ID  0: \n"
                           "ID  1: YM-2151\n");
+}
+
+// A slot whose type has no row in the table is refused before anything
+// starts: the later update, reset and stop find nothing to index.
+TEST(SoundChips, ASlotOfAnUnknownTypeFailsTheStartWithAMessage)
+{
+    const qsound_interface qsound{4000000, 0, {100, 100}};
+    for (int type : {int(SOUND_COUNT), 99, -1}) {
+        SCOPED_TRACE(type);
+        TempDir dir;
+        LogCapture log(dir);
+        {
+            sound_machine m(60.0f, 44100, false, {{SOUND_QSOUND, &qsound}, {type, ym2151_record}});
+            EXPECT_EQ(m.start(), 1);
+            sound_update();
+            sound_reset();
+        }
+        EXPECT_EQ(log.text(), "Sound #1: unknown sound chip type " + std::to_string(type) + "\n");
+    }
 }
 
 // A machine without sound chips still starts, steps, resets and stops the

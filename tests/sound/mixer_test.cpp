@@ -2,12 +2,14 @@
 
 #include "dos/config.h"
 #include "dos/fileio.h"
+#include "fixtures/fixture_files.h"
 #include "fixtures/sound_machine.h"
 #include "sound/streams.h"
 #include "xobu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -92,6 +94,53 @@ TEST(Mixer, AOneShotSampleEndsAndFallsSilent)
     EXPECT_EQ(m.output[999], 1234);
     EXPECT_EQ(m.output[1000], 0);
     EXPECT_EQ(mixer_is_sample_playing(ch), 0);
+}
+
+// A negative rate would step the plain resampler backwards from the start of
+// the data: the sample is refused, logged, and the channel falls silent.
+TEST(Mixer, ANegativeSampleFrequencyStopsTheChannel)
+{
+    options.resamplefilter = 0;
+    std::vector<std::int8_t> bytes(4000, 40);
+    auto words = constant(2000, 10000);
+    struct row {
+        bool is_16bit;
+        int frequency;   // of the play call
+        int change_to;   // a later frequency after one frame, or 0
+        int first;       // the first output sample
+    } rows[] = {
+        {false, -44100, 0, 0},
+        {true, -1, 0, 0},
+        {true, 44100, -22050, 10000},
+        {false, 44100, -44100, 40 * 256},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.is_16bit << " " << r.frequency << " " << r.change_to);
+        TempDir dir;
+        LogCapture log(dir);
+        sound_machine m;
+        ASSERT_EQ(m.start(), 0);
+        int ch = mixer_allocate_channel(100);
+        if (r.is_16bit)
+            mixer_play_sample_16(ch, words.data(), 4000, r.frequency, 1);
+        else
+            mixer_play_sample(ch, bytes.data(), 4000, r.frequency, 1);
+        const int frames_heard = r.change_to ? 1 : 0;
+        if (r.change_to) {
+            m.run_frames(1);
+            mixer_set_sample_frequency(ch, r.change_to);
+        }
+        EXPECT_EQ(mixer_is_sample_playing(ch), 0);
+        m.run_frames(2);
+        ASSERT_GE(m.output.size(), std::size_t(735 * (2 + frames_heard)));
+        EXPECT_EQ(m.output[0], r.first);
+        // Silent from the frame after the call on (the call lands at the end
+        // of the frame the run stopped in).
+        const auto silent_from = m.output.begin() + 735 * 2 * frames_heard;
+        EXPECT_EQ(*std::max_element(silent_from, m.output.end()), 0);
+        EXPECT_EQ(*std::min_element(silent_from, m.output.end()), 0);
+        EXPECT_EQ(log.text(), "mixer: channel 0: a negative sample frequency, the sample is not played\n");
+    }
 }
 
 // 440 Hz through a stream at the output rate, at a frame rate whose counts

@@ -488,4 +488,133 @@ TEST_F(MainEngine, CsmKeysTheChannelsOnTimerA)
     EXPECT_GT(rms(render(e, 2000).left, 0, 2000), 3000);
 }
 
+// Envelope times as the rate tables give them, worked out here from their
+// formulas, against the time a rendered tone takes to reach a level.
+enum envelope_phase { ATTACK, DECAY, RELEASE };
+
+struct envelope_setting {
+    envelope_phase phase;
+    int rate;   // AR, D1R or RR
+    int ks;     // key scaling 0-3, at key code 0x4a
+};
+
+// The step per sample of a phase's rate index (2 x rate, 4 x RR + 2 for the
+// release, plus KC >> (3 - KS)): quarter-octave rates of freq_base x 2^28
+// over 399128 for the attack and 5514396 for the decay and release; the
+// attack is immediate from index 62 on.
+int32_t table_step(const envelope_setting &s)
+{
+    int ksr = ((0x4a >> 2) & 0x1f) >> (3 - s.ks);
+    int index = (s.phase == RELEASE ? 4 * s.rate + 2 : 2 * s.rate) + ksr;
+    if (s.phase == ATTACK && index >= 62)
+        return 0x10000000;
+    index = std::min(index, 63);
+    const double freq_base = CLOCK / double(RATE) / 64.0;
+    double r = freq_base * (index < 60 ? 1.0 + (index & 3) * 0.25 : 1.0) * std::ldexp(1.0, (index >> 2) - 1) *
+               268435456.0;
+    return static_cast<int32_t>(r / (s.phase == ATTACK ? 399128 : 5514396));
+}
+
+// Samples from the phase's start (key on; key off for the release) until the
+// envelope is `db` below full level: up to it in the attack, down to it in
+// the decay and release. The attack counter climbs from 0 to 2^28 and its
+// top bits k give an attenuation of ((4095 - k) / 4096)^8 x 4096 units of
+// 96 / 4096 dB; the decay and release fall one unit per 65536 of their
+// counter from full level. At AR 31 the decay starts one sample after key
+// on. By that curve the attack reaches full level at 65 % of the counter's
+// run (k = 2647).
+double expected_samples(const envelope_setting &s, double db)
+{
+    const double step = table_step(s), units = db / 0.0234375;
+    if (s.phase == ATTACK) {
+        int k = 0;
+        while (k < 4096 && std::floor(std::pow((4095 - k) / 4096.0, 8) * 4096.0) > units)
+            k++;
+        return std::ceil(std::min(k * 65536.0, 268435456.0) / step);
+    }
+    return std::ceil(std::ceil(units) * 65536 / step) + (s.phase == DECAY ? 1 : 0);
+}
+
+// One carrier, channel 0's C2 in algorithm 7, at KC 0x4a with MUL 4: about
+// 1760 Hz, a crest every 12.5 samples. AR, D1R, D1L and RR from the setting:
+// an attack into a held tone, a decay to 24 dB down (D1L 8) or a release of
+// a held tone. The second decay is off.
+void envelope_carrier(const engine &e, const envelope_setting &s, int ar, int d1r, int d1l, int rr)
+{
+    channel_setup(e, 0, 7, 0, 0x4a);
+    e.write(slot_reg(0x40, 0, C2), 0x04);
+    e.write(slot_reg(0x60, 0, C2), 0x00);
+    e.write(slot_reg(0x80, 0, C2), s.ks << 6 | ar);
+    e.write(slot_reg(0xa0, 0, C2), d1r);
+    e.write(slot_reg(0xc0, 0, C2), 0x00);
+    e.write(slot_reg(0xe0, 0, C2), d1l << 4 | rr);
+}
+
+// Measured samples from the phase's start until the tone's crests are `db`
+// below the crests of the same tone held at full level.
+std::vector<double> measured_samples(const engine &e, const envelope_setting &s, const std::vector<double> &dbs)
+{
+    // Full level: a held tone, then released at once. Each tone starts
+    // from silence so that its key on takes.
+    envelope_carrier(e, s, 31, 0, 0, 15);
+    e.write(0x08, 0);
+    render(e, 2000);
+    e.write(0x08, key_bit(C2));
+    std::vector<int16_t> held = render(e, 3000).left;
+    const double full = *std::max_element(held.begin() + 500, held.end());
+    e.write(0x08, 0);
+    render(e, 2000);
+
+    const int length = static_cast<int>(expected_samples(s, dbs.back()) * 1.5) + 2000;
+    if (s.phase == ATTACK)
+        envelope_carrier(e, s, s.rate, 0, 0, 15);
+    else if (s.phase == DECAY)
+        envelope_carrier(e, s, 31, s.rate, 8, 15);
+    else
+        envelope_carrier(e, s, 31, 0, 0, s.rate);
+    e.write(0x08, key_bit(C2));
+    if (s.phase == RELEASE) {
+        render(e, 1000);
+        e.write(0x08, 0);
+    }
+    std::vector<int16_t> wave = render(e, length).left;
+    std::vector<double> times;
+    for (double db : dbs) {
+        const double threshold = full * std::pow(10.0, -db / 20);
+        auto loud = [threshold](int16_t v) { return std::abs(v) >= threshold; };
+        if (s.phase == ATTACK)
+            times.push_back(double(std::find_if(wave.begin(), wave.end(), loud) - wave.begin()) + 1);
+        else
+            times.push_back(double(std::find_if(wave.rbegin(), wave.rend(), loud).base() - wave.begin()) + 1);
+    }
+    return times;
+}
+
+// Attack, first decay and release times at several rates and key scalings,
+// at levels along each phase. A measured time may miss the envelope by up to
+// half a period of the tone (7 samples: crests come every 12.5 samples) and
+// by the time the envelope takes to move 0.25 dB: a crest is sampled up to 41
+// of the sine's 2048 steps from its top (0.07 dB low), the 16-bit output
+// rounds by up to 0.1 dB at 40 dB down, and the full level is itself a
+// sampled crest.
+TEST_F(MainEngine, EnvelopeTimesFollowTheRateTables)
+{
+    const std::vector<double> attack_dbs = {20, 6, 1}, fall_dbs = {6, 12, 20}, release_dbs = {6, 20, 40};
+    const envelope_setting settings[] = {
+        {ATTACK, 10, 0}, {ATTACK, 13, 0}, {ATTACK, 5, 3},  {ATTACK, 8, 1},  {DECAY, 12, 0},
+        {DECAY, 15, 0},  {DECAY, 6, 3},   {RELEASE, 6, 0}, {RELEASE, 9, 0}, {RELEASE, 3, 2},
+    };
+    for (const envelope_setting &s : settings) {
+        const std::vector<double> &dbs = s.phase == ATTACK ? attack_dbs : s.phase == DECAY ? fall_dbs : release_dbs;
+        std::vector<double> times = measured_samples(e, s, dbs);
+        for (std::size_t i = 0; i < dbs.size(); i++) {
+            SCOPED_TRACE(testing::Message() << "phase " << s.phase << " rate " << s.rate << " KS " << s.ks << " at "
+                                            << dbs[i] << " dB");
+            double a = expected_samples(s, dbs[i] - 0.25), b = expected_samples(s, dbs[i] + 0.25);
+            EXPECT_GE(times[i], std::min(a, b) - 7);
+            EXPECT_LE(times[i], std::max(a, b) + 7);
+        }
+    }
+}
+
 } // namespace
