@@ -21,6 +21,7 @@ import tempfile
 import time
 
 import e2e_actions
+import e2e_display
 import e2e_show
 
 FIXTURE, PRODUCT = sys.argv[1], sys.argv[2]
@@ -609,6 +610,7 @@ CASES = [
 CASES += e2e_actions.cases(run, PRODUCT)
 if FIXTURE_ROMS:
     CASES += e2e_show.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
+    CASES += e2e_display.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
 
 
 def main():
