@@ -89,10 +89,11 @@ static std::uint32_t *line_buffer(std::size_t words)
 }
 
 // Source words of a line that fit the screen line from byte `dx` on, each
-// widened to X words: a line never runs past the right end of the screen.
+// widened to X words: a line never runs past the right end of the line the
+// picture is laid out over.
 static int clipped_words(int words, long dx, int X)
 {
-    long room = long(SCREEN_W) * (screen ? long(pc::vesa().bytes_per_pixel) : 1L) - dx;
+    long room = long(screen_line_width(SCREEN_W)) * (screen ? long(pc::vesa().bytes_per_pixel) : 1L) - dx;
     return int(std::min<long>(words, std::max(room, 0L) / (4L * X)));
 }
 

@@ -371,14 +371,13 @@ static int set_vesa_mode(int depth)
     }
 }
 
-// A centring value that leaves no room after the display end for the blank
-// and the retrace is damaged; its default is used instead.
-static int checked_centring(const char *name, const char *axis, int value, int fallback, int least)
+// A centring value replaces the total as given. A total that does not reach
+// past the display end leaves no time for blank and retrace: it is still
+// written, with a warning in the log.
+static void warn_without_room(const char *name, const char *axis, int value, int total, int display)
 {
-    if (value > least)
-        return value;
-    log_printf("tweaked %s%s = %d leaves no room for blank and retrace: using %d\n", name, axis, value, fallback);
-    return fallback;
+    if (total <= display)
+        log_printf("tweaked %s%s = %d leaves no room for blank and retrace\n", name, axis, value);
 }
 
 static void apply_centring(const centring_key *table, int orientation)
@@ -387,13 +386,12 @@ static void apply_centring(const centring_key *table, int orientation)
         if (k->width != gfx_width || k->height != gfx_height || bool(k->vertical) != swapped(orientation))
             continue;
         const char *name = tweaked_mode_names[k->key];
-        int width = mode_regs[E_MISC].value == 0xE7 ? 11 : 10;
-        int h = checked_centring(name, "_h", tweaked_adjustments[k->key].h & 0xFF,
-                                 tweaked_defaults[k->key].h, mode_regs[E_HDISPLAY_END].value + width + 3);
+        int h = tweaked_adjustments[k->key].h & 0xFF, v = tweaked_adjustments[k->key].v & 0xFF;
+        // Characters: total + 5 against display end + 1; lines: total + 2
+        // (with its bits 8 and 9 from the list) against display end + 1.
+        warn_without_room(name, "_h", h, h + 5, mode_regs[E_HDISPLAY_END].value + 1);
         int high = vga_list_vertical(mode_regs, E_VTOTAL, 0, 5) & 0x300;
-        int vde = vga_list_vertical(mode_regs, E_VDISPLAY_END, 1, 6);
-        int v = checked_centring(name, "_v", tweaked_adjustments[k->key].v & 0xFF, tweaked_defaults[k->key].v,
-                                 vde + 5 - high);
+        warn_without_room(name, "_v", v, (v | high) + 2, vga_list_vertical(mode_regs, E_VDISPLAY_END, 1, 6) + 1);
         mode_regs[E_HTOTAL].value = std::uint8_t(h);
         mode_regs[E_VTOTAL].value = std::uint8_t(v);
         return;

@@ -19,11 +19,13 @@ void interlace_sync()
 
 // ---- generic driver: the standard CRTC registers of a VESA 640x480 mode ----
 
-// A 640x480 interlaced timing at 15.75 kHz: 80 characters of 8 dots across
-// at the mode's own 25.175 MHz clock, 240 lines a field; its totals are the
-// "640x480arc" centring defaults.
+// A 15.75 kHz timing for a VESA 640x480 mode at its own 25.175 MHz clock:
+// a line of that rate lasts about 1600 dots, so 160 characters of 8 dots
+// (1280 dots, twice the mode's width: the driver's line) fill the picture
+// across; 240 lines a field. Its totals are the "640x480arc" centring
+// defaults.
 static constexpr vga_register_list generic_full = make_vga_register_list(
-    vga_timing_for(320, 240, 0, false, false, false, tweaked_defaults[27].h, tweaked_defaults[27].v));
+    vga_timing_for(640, 240, 0, false, false, false, tweaked_defaults[27].h, tweaked_defaults[27].v));
 static constexpr int generic_count = 17;
 
 static int generic_detect()

@@ -80,10 +80,12 @@ static bool gamma_table_wanted = true;
 static bool swapped_xy() { return video_orientation & ORIENTATION_SWAP_XY; }
 static bool svga_15khz() { return use_vesa == 1 && arcade_monitor; }
 
+int screen_line_width(int mode_width) { return svga_15khz() && sdriver ? sdriver->width(mode_width) : mode_width; }
+
 void set_visible_area_geometry(int min_x, int max_x, int min_y, int max_y, int debug)
 {
     log_printf("set visible area %d-%d %d-%d\n", min_x, max_x, min_y, max_y);
-    int sw = svga_15khz() && sdriver ? sdriver->width(gfx_width) : gfx_width;
+    int sw = screen_line_width(gfx_width);
     int vw = max_x - min_x + 1, vh = max_y - min_y + 1;
     bool half_modes = (gfx_width == 320 && gfx_height == 480) || (gfx_width == 400 && gfx_height == 600);
     int xm = 1, ym = 1;
@@ -220,9 +222,18 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
     vector_game = attributes & VIDEO_TYPE_VECTOR;
     if (use_dirty == -1)
         use_dirty = (attributes & VIDEO_SUPPORTS_DIRTY) ? 1 : 0;
+    if (use_dirty == 1 && !(attributes & VIDEO_SUPPORTS_DIRTY)) {
+        // Such a game marks nothing: only whole frames show its picture.
+        static const char refused[] = "-dirty option cannot be used with this game: drawing whole frames\n";
+        log_printf("%s", refused);
+        std::printf("%s", refused);
+        use_dirty = 0;
+    }
     option_skipcolumns = skipcolumns;
     option_skiplines = skiplines;
+    // A new display draws its first frame on the first page.
     reset_unchained_page();
+    triplebuf_page_x = 0;
 
     select_display_mode(width, height, video_depth, attributes, orientation);
     if (arcade_monitor)

@@ -88,6 +88,10 @@ void pan_display(int dx, int dy);
 
 // The geometry for a visible area (debug: the debugger's bitmap, unscaled).
 void set_visible_area_geometry(int min_x, int max_x, int min_y, int max_y, int debug);
+// Pixels of the screen line that the picture is laid out over and drawn
+// into, for a mode `mode_width` wide: the 15.75 kHz SVGA driver's line for
+// it (the generic driver shows twice the mode's width), else the mode's.
+int screen_line_width(int mode_width);
 
 // The per-frame pen upload: the changed pens to the DAC (8 bits) or into
 // palette_16bit_lookup (16 bits).

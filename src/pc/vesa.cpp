@@ -81,6 +81,10 @@ static raster_timing mode_raster(int w, int h)
     return r;
 }
 
+// The horizontal display end of the CRTC view a mode set loads (80
+// characters).
+static constexpr std::uint8_t view_display_end = 0x4F;
+
 // The CRTC as a 640x480 mode leaves it, with the offset of the line length;
 // the 15.75 kHz drivers read and reprogram these.
 static void load_crtc_view()
@@ -88,6 +92,7 @@ static void load_crtc_view()
     static constexpr std::uint8_t crtc[0x19] = {
         0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00, 0x40, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0xEA, 0x8C, 0xDF, 0x50, 0x00, 0xE7, 0x04, 0xE3, 0xFF};
+    static_assert(crtc[0x01] == view_display_end);
     vga_card &v = vga();
     std::copy(std::begin(crtc), std::end(crtc), v.crtc.begin());
     v.crtc[0x13] = std::uint8_t(std::min<unsigned long>(card.line_length / 8, 0xFF));
@@ -181,13 +186,26 @@ std::uint32_t vesa_pixel_rgb(std::uint32_t v)
     }
 }
 
+// Pixels of each line that reach the monitor: the mode's width, unless a
+// program retimed the mode through the CRTC (a 15.75 kHz driver does): then
+// as many 8-dot characters as its horizontal display end gives, within the
+// line.
+static int shown_width()
+{
+    int chars = vga().crtc[0x01] + 1;
+    if (chars == view_display_end + 1)
+        return card.w;
+    int room = int(card.line_length / (unsigned long)card.bytes_per_pixel) - card.start_x;
+    return std::max(1, std::min(chars * 8, room));
+}
+
 std::vector<std::uint32_t> vesa_snapshot(int &width, int &height)
 {
     if (!card.active) {
         width = height = 0;
         return {};
     }
-    width = card.w;
+    width = shown_width();
     height = card.h;
     std::vector<std::uint32_t> out(std::size_t(width) * height);
     int bpp = card.bytes_per_pixel;

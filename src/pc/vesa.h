@@ -70,7 +70,8 @@ void vesa_on_start_change(void (*hook)());
 
 // Colour of one frame pixel value of the current depth, as 0xRRGGBB.
 std::uint32_t vesa_pixel_rgb(std::uint32_t value);
-// The shown picture, w x h pixels from the display start, as 0xRRGGBB.
+// The shown picture, w x h pixels from the display start, as 0xRRGGBB: the
+// mode's size, or as wide as a retimed CRTC shows its lines.
 std::vector<std::uint32_t> vesa_snapshot(int &width, int &height);
 
 }  // namespace pc

@@ -310,13 +310,6 @@ def cases(fixture, roms, workdirs):
                  "audio initialization failed\nno audio device 9: the game runs without sound\n")):
             status, out, err = Show(fixture, roms, workdirs, 5, args, display=False, stdin=stdin).finish()
             check(status == 0 and text in out, "%s: exit %d, %r" % (what, status, out))
-        show = Show(fixture, roms, workdirs, 5, ("-soundcard", "0", "-tweak", "-depth", "8", "-log"), display=False,
-                    files={"xobu.cfg": "[tweaked]\n384x224_h = 0\n"})
-        status, out, err = show.finish()
-        with open(os.path.join(show.dir, "error.log"), encoding="latin-1") as f:
-            log = f.read()
-        check(status == 0 and "tweaked 384x224_h = 0 leaves no room for blank and retrace: using 108" in log,
-              "damaged centring: exit %d, log %r" % (status, log[-300:]))
         status, out, err = Show(fixture, roms, workdirs, 5, ("-soundcard", "0", "-1234x567"), display=False).finish()
         check(status != 0 and "No 8-bit 1234x567 VESA mode available." in out,
               "a mode the card lacks: exit %d, %r" % (status, out[-300:]))

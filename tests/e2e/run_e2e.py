@@ -24,6 +24,7 @@ import tempfile
 import time
 
 import e2e_actions
+import e2e_display
 import e2e_show
 
 ARGS = sys.argv[1:]
@@ -615,6 +616,7 @@ CASES = [
 CASES += e2e_actions.cases(run, PRODUCT)
 if FIXTURE_ROMS:
     CASES += e2e_show.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
+    CASES += e2e_display.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
 
 
 def case_name(case):

@@ -55,6 +55,7 @@ TEST_F(DisplayModes, TweakedRowsDecodeToTheirSizeAt31kHz)
         }
     }
     EXPECT_EQ(pc::dropped_writes(), 0);
+    EXPECT_EQ(log_text().find("leaves no room"), std::string::npos);  // no default warns
 }
 
 TEST_F(DisplayModes, ArcadeRowsDecodeAt15kHz)
@@ -87,6 +88,7 @@ TEST_F(DisplayModes, ArcadeRowsDecodeAt15kHz)
         }
         std::printf("arc %dx%d: %.2f kHz %.2f Hz\n", row->width, row->height, t.hrate_hz / 1000, t.vrate_hz);
     }
+    EXPECT_EQ(log_text().find("leaves no room"), std::string::npos);  // no default warns
 }
 
 // A list with the given horizontal and vertical values, the rest zero.
@@ -156,20 +158,39 @@ TEST_F(DisplayModes, CentringMovesAndClampsBlankAndRetrace)
     EXPECT_EQ(l[E_VBLANK_END].value, 0x5A);
 }
 
-TEST_F(DisplayModes, DamagedCentringValueFallsBackToItsDefault)
+TEST_F(DisplayModes, CentringValuesReplaceTheTotalsAsGiven)
 {
-    tweaked_adjustments[7] = {60, 12};  // 320x240_h below the display end
-    gfx_width = 320;
-    gfx_height = 240;
-    use_tweaked = 1;
-    use_vesa = 0;
+    // 320x240: 80 characters shown, 480 lines (doubled); 224x288: 576 lines.
+    struct row {
+        int key, width, height, vertical, h, v;
+        const char *warning;
+    } rows[] = {
+        {7, 320, 240, 0, 90, 12, nullptr},  // close to the display end, still room
+        {7, 320, 240, 0, 97, 0, nullptr},
+        {7, 320, 240, 0, 60, 12, "tweaked 320x240_h = 60 leaves no room for blank and retrace\n"},
+        {0, 224, 288, 1, 95, 0, "tweaked 224x288_v = 0 leaves no room for blank and retrace\n"},
+    };
     use_scanlines = 0;
-    ASSERT_EQ(set_display_mode(320, 240, 8, 0, 0), 1);
-    EXPECT_EQ(mode_regs[E_HTOTAL].value, 95);
-    EXPECT_NE(log_text().find("320x240_h = 60"), std::string::npos);
-    tweaked_adjustments[7] = {97, 12};
-    ASSERT_EQ(set_display_mode(320, 240, 8, 0, 0), 1);
-    EXPECT_EQ(pc::vga().crtc[0], 97);
+    for (auto &r : rows) {
+        SCOPED_TRACE(std::to_string(r.h) + "/" + std::to_string(r.v));
+        tweaked_adjustments[r.key] = {r.h, r.v};
+        gfx_width = r.width;
+        gfx_height = r.height;
+        use_tweaked = 1;
+        use_vesa = 0;
+        std::size_t mark = log_text().size();
+        ASSERT_EQ(set_display_mode(r.width, r.height, 8, 0, orientation_of(r.vertical)), 1);
+        EXPECT_EQ(mode_regs[E_HTOTAL].value, r.h);
+        EXPECT_EQ(mode_regs[E_VTOTAL].value, r.v);
+        EXPECT_EQ(pc::vga().crtc[0x00], r.h);
+        EXPECT_EQ(pc::vga().crtc[0x06], r.v);
+        std::string log = log_text().substr(mark);
+        EXPECT_EQ(log.find("leaves no room") != std::string::npos, r.warning != nullptr) << log;
+        if (r.warning) {
+            EXPECT_NE(log.find(r.warning), std::string::npos) << log;
+        }
+        tweaked_adjustments[r.key] = tweaked_defaults[r.key];
+    }
 }
 
 TEST_F(DisplayModes, ChoiceOfTheModeForAGame)

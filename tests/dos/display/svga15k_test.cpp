@@ -71,6 +71,11 @@ TEST_F(Svga15k, GenericDriverRetimesA640x480Mode)
     pc::vga_timing t = pc::vga_decode();
     EXPECT_NEAR(t.hrate_hz, 15890, 10);
     EXPECT_EQ(t.vdisplay, 240);
+    // The line shows twice the mode's width, the driver's line.
+    EXPECT_EQ(t.hdisplay_chars * 8, generic->width(640));
+    int w = 0, h = 0;
+    pc::vesa_snapshot(w, h);
+    EXPECT_EQ(w, 1280);
 }
 
 TEST_F(Svga15k, AtiClockArithmetic)

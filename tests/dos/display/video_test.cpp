@@ -5,7 +5,9 @@
 #include "driver.h"
 #include "xobu.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -333,3 +335,127 @@ TEST_F(Video, DebuggerSwitchClearsEveryPageOnTheWayBack)
 }
 
 }  // namespace
+
+namespace {
+
+// A 16-bit frame of eight 48-column bars in eight colours, none black, on
+// pens allocated for it.
+struct BarFrame {
+    explicit BarFrame(int width = 384, int height = 224)
+    {
+        for (int i = 0; i < 8; i++) {
+            palette[3 * i] = std::uint8_t(i & 1 ? 255 : 64);
+            palette[3 * i + 1] = std::uint8_t(i & 2 ? 255 : 64);
+            palette[3 * i + 2] = std::uint8_t(i & 4 ? 255 : 64);
+        }
+        EXPECT_EQ(osd_allocate_colors(8, palette.data(), pens.data(), 0, nullptr, nullptr), 0);
+        bitmap = osd_alloc_bitmap(width, height, 16);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                bitmap_line<std::uint16_t>(bitmap, y)[x] = std::uint16_t(pens[std::size_t(x / 48 % 8)]);
+    }
+    ~BarFrame() { osd_free_bitmap(bitmap); }
+    std::array<std::uint8_t, 24> palette{};
+    std::array<std::uint32_t, 8> pens{};
+    osd_bitmap *bitmap = nullptr;
+};
+
+// The colour runs of the shown picture's line y: {first x, width}.
+std::vector<std::pair<int, int>> shown_runs(int y)
+{
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> picture = pc::vesa_snapshot(w, h);
+    std::vector<std::pair<int, int>> out;
+    if (y >= h)
+        return out;
+    for (int x = 0; x < w; x++) {
+        std::uint32_t c = picture[std::size_t(y) * w + x];
+        if (c == 0)
+            continue;
+        if (out.empty() || out.back().first + out.back().second != x ||
+            picture[std::size_t(y) * w + x - 1] != c)
+            out.push_back({x, 0});
+        out.back().second++;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Video, A15kHzSvgaModeShowsTheWholePicture)
+{
+    // The generic driver's mode shows a line twice the VESA mode's width:
+    // the picture is laid out over that line and drawn across all of it.
+    for (int stretch : {1, 0}) {
+        SCOPED_TRACE(stretch);
+        monitor_type = MONITOR_TYPE_NTSC;
+        use_stretch = stretch;
+        ASSERT_EQ(osd_create_display(384, 224, 16, 60, 0, 0), 0);
+        EXPECT_NE(log_text().find("Using Generic 15.75KHz SVGA driver\n"), std::string::npos);
+        osd_set_visible_area(0, 383, 0, 223);
+        EXPECT_EQ(xmultiply, stretch ? 3 : 2);
+        BarFrame frame;
+        update_palette();
+        update_screen(frame.bitmap);
+        auto bars = shown_runs(gfx_yoffset);
+        ASSERT_EQ(bars.size(), 8u);
+        for (int i = 0; i < 8; i++)
+            EXPECT_EQ(bars[std::size_t(i)], std::make_pair(gfx_xoffset + i * 48 * xmultiply, 48 * xmultiply)) << i;
+        osd_close_display();
+    }
+    monitor_type = MONITOR_TYPE_STANDARD;
+}
+
+TEST_F(Video, ADisplayAfterATripleBufferedOneDrawsOnItsFirstPage)
+{
+    use_triplebuf = 1;
+    ASSERT_EQ(osd_create_display(384, 224, 16, 60, 0, 0), 0);
+    osd_set_visible_area(0, 383, 0, 223);
+    ASSERT_EQ(use_triplebuf, 1);
+    {
+        BarFrame frame;
+        update_screen(frame.bitmap);
+        update_screen(frame.bitmap);
+        EXPECT_NE(triplebuf_page_x, 0);
+    }
+    osd_close_display();
+    use_triplebuf = 0;
+    ASSERT_EQ(osd_create_display(384, 224, 16, 60, 0, 0), 0);
+    osd_set_visible_area(0, 383, 0, 223);
+    BarFrame frame;
+    update_palette();
+    update_screen(frame.bitmap);
+    auto bars = shown_runs(gfx_yoffset);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.front().first, gfx_xoffset);
+    EXPECT_EQ(bars.size(), 8u);
+}
+
+TEST_F(Video, ForcedDirtyUpdatesNeedAGameThatMarksThem)
+{
+    for (int attributes : {0, int(VIDEO_SUPPORTS_DIRTY)}) {
+        SCOPED_TRACE(attributes);
+        use_dirty = 1;
+        const std::size_t mark = log_text().size();
+        ::testing::internal::CaptureStdout();
+        ASSERT_EQ(osd_create_display(320, 224, 16, 60, attributes, 0), 0);
+        std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string line = "-dirty option cannot be used with this game: drawing whole frames\n";
+        EXPECT_EQ(use_dirty, attributes ? 1 : 0);
+        EXPECT_EQ(out, attributes ? "" : line);
+        EXPECT_EQ(log_text().find(line, mark) != std::string::npos, !attributes);
+        osd_set_visible_area(0, 319, 0, 223);
+        BarFrame frame(320);
+        EXPECT_NE(log_text().find(attributes ? "blitscreen_dirty1_vesa_2x2s_16bpp\n" : "blitscreen_dirty0_vesa_2x2s_16bpp\n",
+                                  mark),
+                  std::string::npos);
+        if (!attributes) {
+            // Nothing marks the grid: the frame is drawn whole all the same.
+            std::fill(std::begin(dirty_grid), std::end(dirty_grid), 0);
+            update_palette();
+            update_screen(frame.bitmap);
+            EXPECT_EQ(shown_runs(gfx_yoffset).size(), 7u);  // 320 columns: six bars and two thirds
+        }
+        osd_close_display();
+    }
+}
