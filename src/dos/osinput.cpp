@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <allegro.h>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -97,6 +99,26 @@ static const KeyboardInfo key_list[] = {
 
 const KeyboardInfo *osd_get_key_list() { return key_list; }
 
+// The key states a frame reads: a snapshot taken at each poll from the
+// keyboard driver's array, in which a key pressed since the poll before
+// counts as pressed even when it was let go again before this poll (a tap
+// shorter than a frame counts once). The driver reports presses as they
+// happen, on its own thread.
+static std::array<std::atomic<bool>, KEY_MAX> pressed_since_poll;
+static std::array<bool, KEY_MAX> key_snapshot;
+
+static void on_key_event(int scancode)
+{
+    if (!(scancode & 0x80) && scancode < KEY_MAX)
+        pressed_since_poll[std::size_t(scancode)] = true;
+}
+
+static void take_key_snapshot()
+{
+    for (std::size_t k = 0; k < key_snapshot.size(); k++)
+        key_snapshot[k] = pressed_since_poll[k].exchange(false) || key[k] != 0;
+}
+
 // PAUSE reports a change of its state: while the key differs from the state
 // last accepted it reads as pressed, and the new state is accepted after 10
 // polls, so each press and each release gives one pulse.
@@ -109,7 +131,7 @@ int osd_is_key_pressed(unsigned keycode)
     // The display window's close button reads as ESC, the key that ends a run.
     if (keycode == KEY_ESC && pc::window_close_requested())
         return 1;
-    int state = key[keycode] != 0;
+    int state = key_snapshot[keycode];
     if (keycode != KEY_PAUSE)
         return state;
     if (state == pause_accepted)
@@ -405,6 +427,11 @@ int msdos_init_input()
     keyboard_on = input_lib.install_keyboard() == 0;
     if (!keyboard_on)
         log_printf("keyboard: not installed; no key reads as pressed\n");
+    for (auto &pressed : pressed_since_poll)
+        pressed = false;
+    if (keyboard_on)
+        keyboard_lowlevel_callback = on_key_event;
+    take_key_snapshot();
     pause_accepted = pause_countdown = 0;
     install_joysticks();
     if (!joystick)
@@ -425,8 +452,10 @@ int msdos_init_input()
 
 void msdos_shutdown_input()
 {
-    if (keyboard_on)
+    if (keyboard_on) {
+        keyboard_lowlevel_callback = nullptr;
         input_lib.remove_keyboard();
+    }
     keyboard_on = false;
 }
 
@@ -434,6 +463,7 @@ void msdos_poll_input()
 {
     if (keyboard_on && keyboard_needs_poll())
         poll_keyboard();
+    take_key_snapshot();
     if (joystick)
         poll_joystick();
 }

@@ -42,8 +42,9 @@ inline constexpr int max_listed_joysticks = 7;
 // logged and reads as never pressed. 0.
 int msdos_init_input();
 void msdos_shutdown_input();
-// Once per frame: polls the keyboard when the library needs it and the
-// joysticks.
+// Once per frame: polls the keyboard when the library needs it, takes the
+// snapshot of the key states the next frame reads (with the keys pressed
+// since the last poll), and polls the joysticks.
 void msdos_poll_input();
 
 const KeyboardInfo *osd_get_key_list();
@@ -51,6 +52,7 @@ const JoystickInfo *osd_get_joystick_list();
 // Rebuilds the joystick list from the library's joystick state.
 void build_joystick_list();
 
+// The key's state in the last poll's snapshot.
 int osd_is_key_pressed(unsigned keycode);
 // The next character of the keyboard buffer (after emptying it when flush
 // is set), 0 when there is none.

@@ -26,6 +26,18 @@ int joystick_install_fails(int) { return -1; }
 int no_data(const char *) { return -1; }
 int mouse_with_three_buttons() { return 3; }
 
+// The keyboard driver's part of a key event: the callback, then the array.
+void press(int k)
+{
+    keyboard_lowlevel_callback(k);
+    key[k] = 1;
+}
+void release(int k)
+{
+    keyboard_lowlevel_callback(k | 0x80);
+    key[k] = 0;
+}
+
 class Input : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,6 +113,7 @@ TEST_F(Input, KeyListHas105RowsWithTheStandardCodes)
 TEST_F(Input, KeysReadTheKeyArrayAndCodesPastItReadNothing)
 {
     key[KEY_SPACE] = 1;
+    msdos_poll_input();
     EXPECT_EQ(osd_is_key_pressed(KEY_SPACE), 1);
     EXPECT_EQ(osd_is_key_pressed(KEY_A), 0);
     EXPECT_EQ(osd_is_key_pressed(KEY_MAX), 0);
@@ -118,11 +131,46 @@ TEST_F(Input, PauseGivesOnePulseOnPressAndOneOnRelease)
     };
     EXPECT_EQ(polls(5), "00000");
     key[KEY_PAUSE] = 1;
+    msdos_poll_input();
     const std::string press = polls(30);
     key[KEY_PAUSE] = 0;
+    msdos_poll_input();
     const std::string release = polls(30);
     EXPECT_EQ(press, std::string(11, '1') + std::string(19, '0'));
     EXPECT_EQ(release, std::string(11, '1') + std::string(19, '0'));
+}
+
+TEST_F(Input, KeysReadThePollsSnapshotWhereATapBetweenPollsCountsOnce)
+{
+    input_lib.install_keyboard = [] { return 0; };
+    input_lib.remove_keyboard = [] {};
+    msdos_init_input();
+    ASSERT_NE(keyboard_lowlevel_callback, nullptr);
+    // Per step: what the driver does, then the state a read sees before the
+    // poll and after it.
+    struct step {
+        const char *what;
+        void (*driver)();
+        int before_poll, after_poll;
+    };
+    const step steps[] = {
+        {"held", [] { press(KEY_SPACE); }, 0, 1},
+        {"still held", [] {}, 1, 1},
+        {"let go", [] { release(KEY_SPACE); }, 1, 0},
+        {"a tap", [] { press(KEY_SPACE); release(KEY_SPACE); }, 0, 1},
+        {"after the tap", [] {}, 1, 0},
+        {"two taps in one frame", [] { press(KEY_SPACE); release(KEY_SPACE); press(KEY_SPACE); release(KEY_SPACE); }, 0, 1},
+        {"after them", [] {}, 1, 0},
+    };
+    for (const step &s : steps) {
+        s.driver();
+        EXPECT_EQ(osd_is_key_pressed(KEY_SPACE), s.before_poll) << s.what;
+        msdos_poll_input();
+        EXPECT_EQ(osd_is_key_pressed(KEY_SPACE), s.after_poll) << s.what;
+    }
+    EXPECT_EQ(osd_is_key_pressed(KEY_A), 0);
+    msdos_shutdown_input();
+    EXPECT_EQ(keyboard_lowlevel_callback, nullptr);
 }
 
 TEST_F(Input, TrackballMotionComesHalfNowAndTheRestNext)

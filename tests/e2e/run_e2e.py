@@ -22,6 +22,7 @@ import time
 
 import e2e_actions
 import e2e_show
+import e2e_window
 
 FIXTURE, PRODUCT = sys.argv[1], sys.argv[2]
 FIXTURE_ROMS = sys.argv[3] if len(sys.argv) > 3 else None
@@ -609,6 +610,7 @@ CASES = [
 CASES += e2e_actions.cases(run, PRODUCT)
 if FIXTURE_ROMS:
     CASES += e2e_show.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
+    CASES += e2e_window.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS, fixrun_set)
 
 
 def main():
