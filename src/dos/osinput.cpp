@@ -1,5 +1,7 @@
 #include "dos/osinput.h"
 
+#include "dos/cfgfile.h"
+#include "dos/config.h"
 #include "dos/log.h"
 #include "inptport.h"
 #include "pc/dpmi.h"
@@ -9,7 +11,9 @@
 #include <allegro.h>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -366,6 +370,40 @@ void osd_customize_input_defaults(ik *defaults)
 
 // ---- calibration -----------------------------------------------------------
 
+// The library keeps the joystick calibration in its configuration section
+// "joystick": the joystick type under "joytype", then the driver's own keys.
+// Its reads and writes of that section go to the settings file, so that the
+// data saved at the end of a calibration is found there at the next start.
+// With the settings file ignored the section is the library's own, in
+// memory, and lasts for the run only.
+static const char *const calibration_section = "joystick";
+
+static const char *calibration_string(const char *name, const char *def)
+{
+    const char *value = cfgfile_get(calibration_section, name);
+    return value ? value : def;
+}
+
+// Numbers with base detection, held to the int range.
+static int calibration_int(const char *name, int def)
+{
+    const char *value = cfgfile_get(calibration_section, name);
+    return value ? int(std::clamp<long>(std::strtol(value, nullptr, 0), INT_MIN, INT_MAX)) : def;
+}
+
+static void set_calibration_string(const char *name, const char *value)
+{
+    cfgfile_set(calibration_section, name, value ? value : "");
+}
+
+static void calibration_in_settings_file()
+{
+    if (ignorecfg)
+        hook_config_section(calibration_section, nullptr, nullptr, nullptr);
+    else
+        hook_config_section(calibration_section, calibration_int, calibration_string, set_calibration_string);
+}
+
 static int calibrating = 0;
 
 int osd_joystick_needs_calibration() { return joystick != 0; }
@@ -394,7 +432,11 @@ void osd_joystick_calibrate()
         input_lib.calibrate_joystick(calibrating);
 }
 
-void osd_joystick_end_calibration() { input_lib.save_joystick_data(nullptr); }
+void osd_joystick_end_calibration()
+{
+    input_lib.save_joystick_data(nullptr);
+    cfgfile_save();
+}
 
 // ---- start, stop and poll ----------------------------------------------------
 
@@ -433,6 +475,7 @@ int msdos_init_input()
         keyboard_lowlevel_callback = on_key_event;
     take_key_snapshot();
     pause_accepted = pause_countdown = 0;
+    calibration_in_settings_file();
     install_joysticks();
     if (!joystick)
         num_joysticks = 0;

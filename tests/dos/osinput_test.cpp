@@ -1,6 +1,9 @@
 // The platform input layer over the library's state arrays (set directly
 // here) and its install and mouse calls (replaced here).
 #include "dos/osinput.h"
+#include "dos/cfgfile.h"
+#include "dos/config.h"
+#include "dos/msdos.h"
 #include "inptport.h"
 
 #include <allegro.h>
@@ -8,9 +11,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -322,6 +330,39 @@ TEST_F(Input, HotrodLayoutsRewriteTheDefaults)
         EXPECT_EQ(copy[4].seq, make_seq(KEYCODE_P));   // not a panel input
     }
     use_hotrod = 0;
+}
+
+// The library's calibration data (its section "joystick") is read from the
+// settings file and saved into it, replacing the old values in place; with
+// the settings file ignored it is neither read nor written.
+TEST_F(Input, CalibrationIsKeptInTheSettingsFile)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("xobu_calibration_" + std::to_string(::getpid()) + ".cfg");
+    auto file = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    ASSERT_EQ(platform_start_allegro(), 0);   // the library's own section needs it started
+    platform_config_in_memory();
+    const std::string before = "# mine\r\n[joystick]\r\njoytype = STD\r\njoystick_x_c = 0x10\r\n";
+    for (int ignore : {0, 1}) {
+        std::ofstream(path, std::ios::binary) << before;
+        cfgfile_open(path.c_str());
+        ignorecfg = ignore;
+        msdos_init_input();
+        EXPECT_EQ(get_config_id("joystick", "joytype", -1), ignore ? -1 : AL_ID('S', 'T', 'D', ' ')) << ignore;
+        EXPECT_EQ(get_config_int("joystick", "joystick_x_c", -1), ignore ? -1 : 16) << ignore;
+        // No joystick is installed here: the library saves the type "none".
+        osd_joystick_end_calibration();
+        EXPECT_EQ(file(), ignore ? before : "# mine\r\n[joystick]\r\njoytype = 0\r\njoystick_x_c = 0x10\r\n")
+            << ignore;
+    }
+    ignorecfg = 0;
+    cfgfile_open("");
+    std::filesystem::remove(path);
 }
 
 }  // namespace
