@@ -345,8 +345,12 @@ TEST_F(Input, CalibrationIsKeptInTheSettingsFile)
         s << in.rdbuf();
         return s.str();
     };
-    ASSERT_EQ(platform_start_allegro(), 0);   // the library's own section needs it started
-    platform_config_in_memory();
+    // The library's own settings need it started (once: a second start
+    // reloads its settings).
+    if (system_driver == nullptr) {
+        ASSERT_EQ(platform_start_allegro(), 0);
+        platform_config_in_memory();
+    }
     const std::string before = "# mine\r\n[joystick]\r\njoytype = STD\r\njoystick_x_c = 0x10\r\n";
     for (int ignore : {0, 1}) {
         std::ofstream(path, std::ios::binary) << before;
