@@ -1,12 +1,12 @@
 #include "dos/frame.h"
 
+#include "cpuexec.h"
 #include "dos/blit.h"
 #include "dos/dispmode.h"
 #include "dos/osinput.h"
 #include "dos/sound.h"
 #include "dos/svga15k.h"
 #include "dos/ticker.h"
-#include "cpuexec.h"
 #include "dos/video.h"
 #include "driver.h"
 #include "inptport.h"

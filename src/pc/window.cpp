@@ -8,7 +8,7 @@
 
 namespace pc {
 
-static bool open_now = false;
+static std::atomic<bool> open_now{false};   // read by the X error handler too
 static int open_w = 0, open_h = 0;
 static bool said_headless = false;
 static std::atomic<bool> close_pressed{false};
