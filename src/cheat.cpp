@@ -347,7 +347,7 @@ int cheat_insert(int position)
 {
     if (cheat_count >= MAX_CHEATS || position < 0 || position > cheat_count)
         return 1;
-    cheat_entry entry;
+    cheat_entry entry{};   // no comment, no flags
     try {
         entry.name = str(UIS_NONE);
         entry.subcheats.push_back(subcheat{});

@@ -152,17 +152,60 @@ void cfgfile_open(const char *path)
     split_lines(text);
 }
 
-const char *cfgfile_get(const char *section, const char *key)
+// The first setting line of the key in the section that has a value, else
+// the first one without; null when the section has no line of the key.
+static line *find_setting(const char *section, const char *key)
 {
     bool global = !section || !*section;
     bool inside = global;
-    for (const line &l : lines) {
-        if (l.kind == header_line)
+    line *empty = nullptr;
+    for (line &l : lines) {
+        if (l.kind == header_line) {
             inside = !global && same_name(l.name, section);
-        else if (inside && l.kind == setting_line && !l.value.empty() && same_name(l.name, key))
-            return l.value.c_str();
+        } else if (inside && l.kind == setting_line && same_name(l.name, key)) {
+            if (!l.value.empty())
+                return &l;
+            if (!empty)
+                empty = &l;
+        }
     }
-    return nullptr;
+    return empty;
+}
+
+const char *cfgfile_get(const char *section, const char *key)
+{
+    const line *l = find_setting(section, key);
+    return l && !l->value.empty() ? l->value.c_str() : nullptr;
+}
+
+void cfgfile_set(const char *section, const char *key, const std::string &value)
+{
+    line *l = find_setting(section, key);
+    if (!l) {
+        cfgfile_add(section, key, value);
+        return;
+    }
+    if (l->value == value)
+        return;
+    // The old value runs from the first byte after "=" and its spaces to the
+    // last byte before the line's end and its trailing spaces; an empty one
+    // sits at the end of the line's text, after one space.
+    std::string &raw = l->raw;
+    std::size_t text_end = raw.find_first_of("\r\n");
+    if (text_end == std::string::npos)
+        text_end = raw.size();
+    std::size_t from = raw.find('=') + 1;
+    while (from < text_end && is_space(raw[from]))
+        from++;
+    std::size_t to = text_end;
+    while (to > from && is_space(raw[to - 1]))
+        to--;
+    std::string replacement = value;
+    if (from == to && !value.empty() && !is_space(raw[from - 1]))
+        replacement = " " + value;
+    raw.replace(from, to - from, replacement);
+    l->value = value;
+    changed = true;
 }
 
 void cfgfile_add(const char *section, const char *key, const std::string &value)

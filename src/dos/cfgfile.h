@@ -1,9 +1,9 @@
 // The settings file ("xobu.cfg"): lines of "key = value" in sections headed
 // "[name]", read once, and completed with the settings it lacks. The file is
-// only ever added to: every line the user wrote stays as it was, byte for
-// byte, and each added setting goes into its own section, so that the next
-// run finds it there and adds nothing (a second run leaves the file as the
-// first left it).
+// added to, and a setting's value may be replaced where it stands: every
+// other byte the user wrote stays as it was, and each added setting goes
+// into its own section, so that the next run finds it there and adds nothing
+// (a second run leaves the file as the first left it).
 //
 // The format as read:
 // - lines end at "\n", "\r\n" or "\r"; the last line may lack an end;
@@ -32,7 +32,14 @@ const char *cfgfile_get(const char *section, const char *key);
 // cfgfile_save.
 void cfgfile_add(const char *section, const char *key, const std::string &value);
 
-// Writes the file when settings were added since it was read or last
+// Gives the key of the section this value: the first line of the key in
+// the section (the one cfgfile_get reads, or the first without a value when
+// none has one) gets the new value in place of its old one, its key, spacing
+// and line end kept; a key the section lacks is added as by cfgfile_add.
+// The same value changes nothing. Written by cfgfile_save.
+void cfgfile_set(const char *section, const char *key, const std::string &value);
+
+// Writes the file when settings were added or changed since it was read or last
 // written. A file that cannot be written is reported in one line on standard
 // error, once; the run goes on with the settings as read.
 void cfgfile_save();

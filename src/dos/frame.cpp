@@ -1,5 +1,6 @@
 #include "dos/frame.h"
 
+#include "cpuexec.h"
 #include "dos/blit.h"
 #include "dos/dispmode.h"
 #include "dos/osinput.h"
@@ -11,6 +12,7 @@
 #include "inptport.h"
 #include "profiler.h"
 #include "pc/gfx.h"
+#include "pc/window.h"
 #include "usrintrf.h"
 #include "xobu.h"
 
@@ -299,4 +301,9 @@ void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_
     // 9. The counter and the input poll.
     frameskip_counter = (frameskip_counter + 1) % 12;
     msdos_poll_input();
+
+    // A window that went away ends the run here, by its normal path, like a
+    // quit asked for from outside (whatever menu is open).
+    if (pc::window_lost())
+        cpu_request_quit(false);
 }

@@ -1,5 +1,7 @@
 #include "dos/osinput.h"
 
+#include "dos/cfgfile.h"
+#include "dos/config.h"
 #include "dos/log.h"
 #include "inptport.h"
 #include "pc/dpmi.h"
@@ -7,7 +9,11 @@
 
 #include <algorithm>
 #include <allegro.h>
+#include <array>
+#include <atomic>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,6 +103,26 @@ static const KeyboardInfo key_list[] = {
 
 const KeyboardInfo *osd_get_key_list() { return key_list; }
 
+// The key states a frame reads: a snapshot taken at each poll from the
+// keyboard driver's array, in which a key pressed since the poll before
+// counts as pressed even when it was let go again before this poll (a tap
+// shorter than a frame counts once). The driver reports presses as they
+// happen, on its own thread.
+static std::array<std::atomic<bool>, KEY_MAX> pressed_since_poll;
+static std::array<bool, KEY_MAX> key_snapshot;
+
+static void on_key_event(int scancode)
+{
+    if (!(scancode & 0x80) && scancode < KEY_MAX)
+        pressed_since_poll[std::size_t(scancode)] = true;
+}
+
+static void take_key_snapshot()
+{
+    for (std::size_t k = 0; k < key_snapshot.size(); k++)
+        key_snapshot[k] = pressed_since_poll[k].exchange(false) || key[k] != 0;
+}
+
 // PAUSE reports a change of its state: while the key differs from the state
 // last accepted it reads as pressed, and the new state is accepted after 10
 // polls, so each press and each release gives one pulse.
@@ -109,7 +135,7 @@ int osd_is_key_pressed(unsigned keycode)
     // The display window's close button reads as ESC, the key that ends a run.
     if (keycode == KEY_ESC && pc::window_close_requested())
         return 1;
-    int state = key[keycode] != 0;
+    int state = key_snapshot[keycode];
     if (keycode != KEY_PAUSE)
         return state;
     if (state == pause_accepted)
@@ -344,6 +370,40 @@ void osd_customize_input_defaults(ik *defaults)
 
 // ---- calibration -----------------------------------------------------------
 
+// The library keeps the joystick calibration in its configuration section
+// "joystick": the joystick type under "joytype", then the driver's own keys.
+// Its reads and writes of that section go to the settings file, so that the
+// data saved at the end of a calibration is found there at the next start.
+// With the settings file ignored the section is the library's own, in
+// memory, and lasts for the run only.
+static const char *const calibration_section = "joystick";
+
+static const char *calibration_string(const char *name, const char *def)
+{
+    const char *value = cfgfile_get(calibration_section, name);
+    return value ? value : def;
+}
+
+// Numbers with base detection, held to the int range.
+static int calibration_int(const char *name, int def)
+{
+    const char *value = cfgfile_get(calibration_section, name);
+    return value ? int(std::clamp<long>(std::strtol(value, nullptr, 0), INT_MIN, INT_MAX)) : def;
+}
+
+static void set_calibration_string(const char *name, const char *value)
+{
+    cfgfile_set(calibration_section, name, value ? value : "");
+}
+
+static void calibration_in_settings_file()
+{
+    if (ignorecfg)
+        hook_config_section(calibration_section, nullptr, nullptr, nullptr);
+    else
+        hook_config_section(calibration_section, calibration_int, calibration_string, set_calibration_string);
+}
+
 static int calibrating = 0;
 
 int osd_joystick_needs_calibration() { return joystick != 0; }
@@ -372,7 +432,11 @@ void osd_joystick_calibrate()
         input_lib.calibrate_joystick(calibrating);
 }
 
-void osd_joystick_end_calibration() { input_lib.save_joystick_data(nullptr); }
+void osd_joystick_end_calibration()
+{
+    input_lib.save_joystick_data(nullptr);
+    cfgfile_save();
+}
 
 // ---- start, stop and poll ----------------------------------------------------
 
@@ -405,7 +469,13 @@ int msdos_init_input()
     keyboard_on = input_lib.install_keyboard() == 0;
     if (!keyboard_on)
         log_printf("keyboard: not installed; no key reads as pressed\n");
+    for (auto &pressed : pressed_since_poll)
+        pressed = false;
+    if (keyboard_on)
+        keyboard_lowlevel_callback = on_key_event;
+    take_key_snapshot();
     pause_accepted = pause_countdown = 0;
+    calibration_in_settings_file();
     install_joysticks();
     if (!joystick)
         num_joysticks = 0;
@@ -425,8 +495,10 @@ int msdos_init_input()
 
 void msdos_shutdown_input()
 {
-    if (keyboard_on)
+    if (keyboard_on) {
+        keyboard_lowlevel_callback = nullptr;
         input_lib.remove_keyboard();
+    }
     keyboard_on = false;
 }
 
@@ -434,6 +506,7 @@ void msdos_poll_input()
 {
     if (keyboard_on && keyboard_needs_poll())
         poll_keyboard();
+    take_key_snapshot();
     if (joystick)
         poll_joystick();
 }

@@ -38,12 +38,14 @@ constexpr unsigned mouse_button_code(int n) { return 0x4001u | unsigned(n) << 8;
 inline constexpr int max_listed_joysticks = 7;
 
 // Starts the keyboard, the joystick of the configured type (with its
-// calibration data) and the mouse; an input that cannot be installed is
+// calibration data, kept in the settings file's section "joystick") and the
+// mouse; an input that cannot be installed is
 // logged and reads as never pressed. 0.
 int msdos_init_input();
 void msdos_shutdown_input();
-// Once per frame: polls the keyboard when the library needs it and the
-// joysticks.
+// Once per frame: polls the keyboard when the library needs it, takes the
+// snapshot of the key states the next frame reads (with the keys pressed
+// since the last poll), and polls the joysticks.
 void msdos_poll_input();
 
 const KeyboardInfo *osd_get_key_list();
@@ -51,6 +53,7 @@ const JoystickInfo *osd_get_joystick_list();
 // Rebuilds the joystick list from the library's joystick state.
 void build_joystick_list();
 
+// The key's state in the last poll's snapshot.
 int osd_is_key_pressed(unsigned keycode);
 // The next character of the keyboard buffer (after emptying it when flush
 // is set), 0 when there is none.
@@ -65,6 +68,7 @@ void osd_joystick_start_calibration();
 // The text of the next calibration step, or null when all are done.
 const char *osd_joystick_calibrate_next();
 void osd_joystick_calibrate();
+// Saves the calibration data into the settings file and writes it.
 void osd_joystick_end_calibration();
 
 // The keyboard lights: the library's lock flags (0x100 scroll, 0x200 num,

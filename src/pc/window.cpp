@@ -4,14 +4,39 @@
 #include <atomic>
 #include <cstdio>
 
+#include <X11/Xlib.h>
+
 namespace pc {
 
-static bool open_now = false;
+static std::atomic<bool> open_now{false};   // read by the X error handler too
 static int open_w = 0, open_h = 0;
 static bool said_headless = false;
 static std::atomic<bool> close_pressed{false};
 
+static std::atomic<bool> window_gone{false};
+
 static void on_close_button() { close_pressed = true; }
+
+// The X library's own handler of a failed request prints it and ends the
+// process from inside the library (on the library's event thread), freeing
+// what the run loop is still drawing into. Ours only notes that the window
+// is gone: a request fails on the open window when it was destroyed from
+// outside. The run then ends at the frame's end, and nothing more is drawn.
+static int on_x_error(Display *, XErrorEvent *event)
+{
+    if (open_now && !window_gone.exchange(true))
+        std::fprintf(stderr, "xobu: the window is gone (X error %d, request %d); the run ends\n",
+                     int(event->error_code), int(event->request_code));
+    return 0;
+}
+
+static void take_x_errors()
+{
+    static bool taken = false;
+    if (!taken)
+        XSetErrorHandler(on_x_error);
+    taken = true;
+}
 
 static bool headless(const char *why)
 {
@@ -27,8 +52,11 @@ bool window_open(int w, int h)
     // Only a started library with a real system driver can open a window.
     if (system_driver == nullptr || system_driver->id == SYSTEM_NONE)
         return headless("no display");
+    if (window_gone)
+        return false;
     if (open_now && open_w == w && open_h == h)
         return true;
+    take_x_errors();
     int depth = desktop_color_depth();
     set_color_depth(depth > 0 ? depth : 32);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0) {
@@ -57,7 +85,7 @@ bool window_is_open() { return open_now; }
 
 void window_show(const std::uint32_t *rgb, int w, int h)
 {
-    if (!open_now || w <= 0 || h <= 0)
+    if (!open_now || window_gone || w <= 0 || h <= 0)
         return;
     // The library's own pixel layout at 32 bits, then its own conversion to
     // the window's depth.
@@ -90,7 +118,8 @@ void window_show(const std::uint32_t *rgb, int w, int h)
     destroy_bitmap(picture);
 }
 
-bool window_close_requested() { return close_pressed; }
+bool window_close_requested() { return close_pressed || window_gone; }
 void window_clear_close_request() { close_pressed = false; }
+bool window_lost() { return window_gone; }
 
 }  // namespace pc

@@ -349,6 +349,7 @@ TEST_F(Frame, PanKeysStayWithinTheLimitsAndTellTheShownArea)
     frame();
     key[KEY_LSHIFT] = 1;  // one step right
     key[KEY_PGDN] = 1;
+    msdos_poll_input();
     frame();
     EXPECT_EQ(skipcolumns, pan_step);
 }

@@ -1,6 +1,9 @@
 // The platform input layer over the library's state arrays (set directly
 // here) and its install and mouse calls (replaced here).
 #include "dos/osinput.h"
+#include "dos/cfgfile.h"
+#include "dos/config.h"
+#include "dos/msdos.h"
 #include "inptport.h"
 
 #include <allegro.h>
@@ -8,9 +11,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +33,18 @@ int installs_fail() { return -1; }
 int joystick_install_fails(int) { return -1; }
 int no_data(const char *) { return -1; }
 int mouse_with_three_buttons() { return 3; }
+
+// The keyboard driver's part of a key event: the callback, then the array.
+void press(int k)
+{
+    keyboard_lowlevel_callback(k);
+    key[k] = 1;
+}
+void release(int k)
+{
+    keyboard_lowlevel_callback(k | 0x80);
+    key[k] = 0;
+}
 
 class Input : public ::testing::Test {
 protected:
@@ -101,6 +121,7 @@ TEST_F(Input, KeyListHas105RowsWithTheStandardCodes)
 TEST_F(Input, KeysReadTheKeyArrayAndCodesPastItReadNothing)
 {
     key[KEY_SPACE] = 1;
+    msdos_poll_input();
     EXPECT_EQ(osd_is_key_pressed(KEY_SPACE), 1);
     EXPECT_EQ(osd_is_key_pressed(KEY_A), 0);
     EXPECT_EQ(osd_is_key_pressed(KEY_MAX), 0);
@@ -118,11 +139,46 @@ TEST_F(Input, PauseGivesOnePulseOnPressAndOneOnRelease)
     };
     EXPECT_EQ(polls(5), "00000");
     key[KEY_PAUSE] = 1;
+    msdos_poll_input();
     const std::string press = polls(30);
     key[KEY_PAUSE] = 0;
+    msdos_poll_input();
     const std::string release = polls(30);
     EXPECT_EQ(press, std::string(11, '1') + std::string(19, '0'));
     EXPECT_EQ(release, std::string(11, '1') + std::string(19, '0'));
+}
+
+TEST_F(Input, KeysReadThePollsSnapshotWhereATapBetweenPollsCountsOnce)
+{
+    input_lib.install_keyboard = [] { return 0; };
+    input_lib.remove_keyboard = [] {};
+    msdos_init_input();
+    ASSERT_NE(keyboard_lowlevel_callback, nullptr);
+    // Per step: what the driver does, then the state a read sees before the
+    // poll and after it.
+    struct step {
+        const char *what;
+        void (*driver)();
+        int before_poll, after_poll;
+    };
+    const step steps[] = {
+        {"held", [] { press(KEY_SPACE); }, 0, 1},
+        {"still held", [] {}, 1, 1},
+        {"let go", [] { release(KEY_SPACE); }, 1, 0},
+        {"a tap", [] { press(KEY_SPACE); release(KEY_SPACE); }, 0, 1},
+        {"after the tap", [] {}, 1, 0},
+        {"two taps in one frame", [] { press(KEY_SPACE); release(KEY_SPACE); press(KEY_SPACE); release(KEY_SPACE); }, 0, 1},
+        {"after them", [] {}, 1, 0},
+    };
+    for (const step &s : steps) {
+        s.driver();
+        EXPECT_EQ(osd_is_key_pressed(KEY_SPACE), s.before_poll) << s.what;
+        msdos_poll_input();
+        EXPECT_EQ(osd_is_key_pressed(KEY_SPACE), s.after_poll) << s.what;
+    }
+    EXPECT_EQ(osd_is_key_pressed(KEY_A), 0);
+    msdos_shutdown_input();
+    EXPECT_EQ(keyboard_lowlevel_callback, nullptr);
 }
 
 TEST_F(Input, TrackballMotionComesHalfNowAndTheRestNext)
@@ -274,6 +330,43 @@ TEST_F(Input, HotrodLayoutsRewriteTheDefaults)
         EXPECT_EQ(copy[4].seq, make_seq(KEYCODE_P));   // not a panel input
     }
     use_hotrod = 0;
+}
+
+// The library's calibration data (its section "joystick") is read from the
+// settings file and saved into it, replacing the old values in place; with
+// the settings file ignored it is neither read nor written.
+TEST_F(Input, CalibrationIsKeptInTheSettingsFile)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("xobu_calibration_" + std::to_string(::getpid()) + ".cfg");
+    auto file = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    // The library's own settings need it started (once: a second start
+    // reloads its settings).
+    if (system_driver == nullptr) {
+        ASSERT_EQ(platform_start_allegro(), 0);
+        platform_config_in_memory();
+    }
+    const std::string before = "# mine\r\n[joystick]\r\njoytype = STD\r\njoystick_x_c = 0x10\r\n";
+    for (int ignore : {0, 1}) {
+        std::ofstream(path, std::ios::binary) << before;
+        cfgfile_open(path.c_str());
+        ignorecfg = ignore;
+        msdos_init_input();
+        EXPECT_EQ(get_config_id("joystick", "joytype", -1), ignore ? -1 : AL_ID('S', 'T', 'D', ' ')) << ignore;
+        EXPECT_EQ(get_config_int("joystick", "joystick_x_c", -1), ignore ? -1 : 16) << ignore;
+        // No joystick is installed here: the library saves the type "none".
+        osd_joystick_end_calibration();
+        EXPECT_EQ(file(), ignore ? before : "# mine\r\n[joystick]\r\njoytype = 0\r\njoystick_x_c = 0x10\r\n")
+            << ignore;
+    }
+    ignorecfg = 0;
+    cfgfile_open("");
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -45,19 +45,22 @@ class Show:
     """One run of fixshow in a new empty directory (HOME too), in the
     background, for `frames` frames."""
 
-    def __init__(self, fixture, roms, workdirs, frames, args=(), display=True, files=None, stdin=subprocess.DEVNULL):
+    def __init__(self, fixture, roms, workdirs, frames, args=(), display=True, files=None, stdin=subprocess.DEVNULL,
+                 game="fixshow"):
         self.dir = tempfile.mkdtemp(prefix="xobu_show_")
         workdirs.append(self.dir)
-        for name, text in (files or {}).items():
-            with open(os.path.join(self.dir, name), "w") as f:
-                f.write(text)
+        for name, data in (files or {}).items():
+            path = os.path.join(self.dir, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb" if isinstance(data, bytes) else "w") as f:
+                f.write(data)
         env = dict(os.environ)
         if not display:
             env.pop("DISPLAY", None)
         env["HOME"] = self.dir
         env["XOBU_WAV"] = os.path.join(self.dir, "show.wav")
         env["ASAN_OPTIONS"] = "detect_leaks=0"   # the X driver keeps some allocations
-        argv = [fixture, "fixshow", "-rompath", roms, "-testframes", str(frames)] + list(args)
+        argv = [fixture, game, "-rompath", roms, "-testframes", str(frames)] + list(args)
         self.proc = subprocess.Popen(argv, cwd=self.dir, env=env, stdin=stdin,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None

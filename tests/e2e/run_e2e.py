@@ -26,6 +26,7 @@ import time
 import e2e_actions
 import e2e_display
 import e2e_show
+import e2e_window
 
 ARGS = sys.argv[1:]
 MODE = ARGS.pop(0) if ARGS and ARGS[0] in ("--list", "--case") else None
@@ -617,6 +618,7 @@ CASES += e2e_actions.cases(run, PRODUCT)
 if FIXTURE_ROMS:
     CASES += e2e_show.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
     CASES += e2e_display.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS)
+    CASES += e2e_window.cases(FIXTURE, FIXTURE_ROMS, WORKDIRS, fixrun_set)
 
 
 def case_name(case):

@@ -1,6 +1,8 @@
 // The settings file: the bytes as "xobu.cfg", read as the program reads it,
 // through the options reader (every section, the game's own among them),
-// and completed with the settings it lacks.
+// and completed with the settings it lacks; then values replaced where they
+// stand, as the joystick calibration saves its own.
+#include "dos/cfgfile.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
 #include "fuzz_support.h"
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (options.language_file)
         osd_fclose(options.language_file);
     options = {};
+    cfgfile_set("joystick", "joytype", "0");
+    cfgfile_set("config", "joystick", "none");
+    cfgfile_set("", "emulate_three", "yes");
     fuzz::finish_settings_file();
     return 0;
 }

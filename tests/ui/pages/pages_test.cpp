@@ -120,8 +120,17 @@ protected:
         ASSERT_NE(Machine->input_ports, nullptr);
     }
 
-    static void release() { std::memset(const_cast<char *>(key), 0, KEY_MAX); }
-    static void hold(input_code code) { key[platform_key(code)] = 1; }
+    // Each change is polled at once into the key snapshot the pages read.
+    static void release()
+    {
+        std::memset(const_cast<char *>(key), 0, KEY_MAX);
+        msdos_poll_input();
+    }
+    static void hold(input_code code)
+    {
+        key[platform_key(code)] = 1;
+        msdos_poll_input();
+    }
 
     // One frame of a page with exactly the given keys held; the bitmap is
     // cleared first so that only this frame's drawing is read.

@@ -47,6 +47,7 @@ void next_frame()
     } else if (f < int(script.frames.size()) + 1000) {
         key[platform_key(KEYCODE_ESC)] = 1;
     }
+    msdos_poll_input();
     script.menu_state_seen = ui_setup_menu_state();
 }
 

@@ -1,0 +1,85 @@
+"""End-to-end runs of the window as a user meets it: keys tapped faster than
+a frame, and the window destroyed from outside the program. These run under
+a virtual X server like the show board's cases and report themselves
+skipped without one."""
+import os
+import struct
+import time
+
+import e2e_show
+from e2e_show import CaseSkipped, Show, check_picture, sh
+
+
+def cases(fixture, roms, workdirs, fixrun_set):
+    def skip_without_display():
+        reason = e2e_show.missing()
+        if reason:
+            raise CaseSkipped("window: %s" % reason)
+
+    def ended_cleanly(check, status, err, what):
+        check(status == 0, "%s: exit %d: %s" % (what, status, err[-400:]))
+        for fault in ("X Error", "AddressSanitizer", "runtime error"):
+            check(fault not in err, "%s: %r on stderr: %s" % (what, fault, err[-600:]))
+
+    def case_window_destroyed_from_outside_ends_the_run_by_its_normal_path(check):
+        # The show board, recording: the window goes while frames are drawn;
+        # the run ends at the frame's end, its settings and its recording of
+        # whole frames saved. fixrun counts its frames into NVRAM from the
+        # count saved, so its NVRAM shows the normal end too.
+        skip_without_display()
+        seeded = 1000
+        fixrun_files = dict(fixrun_set())
+        fixrun_files["NVRAM/fixrun.nv"] = struct.pack(">I", seeded)
+        for game, rompath, files in (("fixshow", roms, None), ("fixrun", ".", fixrun_files)):
+            show = Show(fixture, rompath, workdirs, 100000, ("-soundcard", "0", "-record", "take"), files=files,
+                        game=game)
+            if not show.find_window():
+                check(False, "%s: no window: %r" % (game, show.finish()))
+                continue
+            time.sleep(1.0)
+            sh("xdotool windowclose %s" % show.window)
+            try:
+                status, out, err = show.finish(timeout=30)
+            except Exception:
+                show.proc.kill()
+                check(False, "%s: the run did not end once the window was gone" % game)
+                continue
+            ended_cleanly(check, status, err, game)
+            check("xobu: the window is gone" in err, "%s: the loss is said: %r" % (game, err[-300:]))
+            check(os.path.exists(os.path.join(show.dir, "CFG", game + ".cfg")), "%s: input settings saved" % game)
+            inp = os.path.join(show.dir, "INP", "take.inp")
+            size = os.path.getsize(inp) if os.path.exists(inp) else 0
+            check(size > 32 and (size - 32) % 40 == 0, "%s: recording of whole frames: %d bytes" % (game, size))
+            if game == "fixrun":
+                with open(os.path.join(show.dir, "NVRAM", "fixrun.nv"), "rb") as f:
+                    count = struct.unpack(">I", f.read())[0]
+                check(count > seeded, "fixrun: NVRAM holds the last count: %d" % count)
+
+    def case_key_taps_shorter_than_a_frame_count_once(check):
+        # xdotool's tap presses and lets go within a millisecond or so: each
+        # counts once as pressed in the next frame, so five taps of Right
+        # move the box five 4-column steps, and a tap of Escape ends the run.
+        skip_without_display()
+        show = Show(fixture, roms, workdirs, 100000, ("-soundcard", "0"))
+        if not show.find_window():
+            check(False, "no window: %r" % (show.finish(),))
+            return
+        time.sleep(1.0)
+        before = check_picture(check, show.capture("before"), "before the taps")
+        for _ in range(5):
+            sh("xdotool key Right")
+            time.sleep(0.25)
+        time.sleep(0.3)
+        after = check_picture(check, show.capture("after"), "after five taps")
+        check(before is not None and after == before + 5 * 4, "five taps, five steps: %s -> %s" % (before, after))
+        sh("xdotool key Escape")
+        try:
+            status, out, err = show.finish(timeout=20)
+        except Exception:
+            show.proc.kill()
+            check(False, "a tap of Escape did not end the run")
+            return
+        ended_cleanly(check, status, err, "Escape")
+
+    return [case_window_destroyed_from_outside_ends_the_run_by_its_normal_path,
+            case_key_taps_shorter_than_a_frame_count_once]
