@@ -149,29 +149,15 @@ bool read_line(const std::string &line)
 }
 
 // One line of the file into line: false at the end of the file. A line
-// longer than line_max bytes comes back empty, its rest read past.
+// longer than line_max bytes comes back empty.
 bool next_line(FakeFileHandle *file, std::string &line)
 {
-    char buffer[line_max + 2];
-    line.clear();
-    bool any = false, too_long = false;
-    while (osd_fgets(buffer, sizeof buffer, file)) {
-        any = true;
-        const std::size_t n = std::strlen(buffer);
-        const bool ended = n > 0 && buffer[n - 1] == '\n';
-        if (!too_long) {
-            line.append(buffer, n);
-            if (line.size() > line_max + (ended ? 1 : 0))
-                too_long = true;
-        }
-        if (ended || n == 0)
-            break;
-    }
-    if (too_long)
+    const text_line got = read_text_line(file, line, line_max);
+    if (got == text_line::cut)
         line.clear();
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return any;
+    return got != text_line::end;
 }
 
 // ---- per frame -------------------------------------------------------------

@@ -223,6 +223,17 @@ TEST_F(Cheats, SkipsWhatItCannotPlace)
     ASSERT_EQ(cheat_count, 1);
     EXPECT_EQ(cheat_list[0].name, "Good");
 
+    // A NUL byte ends its line's text; the next line is still a line of its
+    // own, as is a last line without a line feed.
+    load({std::string("chboard:0:ff0001:22:0:After junk\0with nul\n", 42) +
+          std::string("chboard:0:ff0002:1:0:\0", 22) + std::string(3000, 'x') + "\n" +
+          "chboard:0:ff0003:23:0:No newline at end"});
+    ASSERT_EQ(cheat_count, 3);
+    EXPECT_EQ(cheat_list[0].name, "After junk");
+    EXPECT_EQ(cheat_list[1].name, "");
+    EXPECT_EQ(cheat_list[2].name, "No newline at end");
+    EXPECT_EQ(cheat_list[2].subcheats[0].data, 0x23);
+
     std::string many;
     for (int i = 0; i < 201; i++)
         many += "chboard:0:ff0000:1:0:Cheat " + std::to_string(i) + "\n";
