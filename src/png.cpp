@@ -643,11 +643,17 @@ bool fill_image(png_info &p, const osd_bitmap *bitmap)
             log_printf("Out of memory\n");
             return false;
         }
-        for (unsigned i = 0; i < Machine->drv->total_colors; i++) {
-            const std::uint32_t pen = Machine->pens[i];
+        // The game's pens, and the user interface's: what the interface drew
+        // over the game (the graphics viewer's texts) keeps its colours.
+        auto add_pen = [&](std::uint32_t pen) {
             if (pen < 256)
                 osd_get_pen(int(pen), &p.palette[3 * pen], &p.palette[3 * pen + 1], &p.palette[3 * pen + 2]);
-        }
+        };
+        for (unsigned i = 0; i < Machine->drv->total_colors; i++)
+            add_pen(Machine->pens[i]);
+        if (const gfx_element *font = Machine->ui_font; font && font->colortable)
+            for (unsigned i = 0; i < font->total_colors * unsigned(font->pens_per_color); i++)
+                add_pen(font->colortable[i]);
         p.num_palette = 256;
         for (std::size_t y = 0; y < h; y++)
             std::memcpy(p.image + y * w, bitmap->line[y], w);

@@ -547,6 +547,39 @@ TEST_F(PngWriter, EightBitScreensGetTheSmallestPaletteDepth)
     }
 }
 
+// What the user interface drew over the game (the graphics viewer's title
+// and labels) keeps its colours in an 8-bit snapshot: the UI font's pens are
+// the display's own, outside the game's.
+TEST_F(PngWriter, EightBitSnapshotKeepsTheUiPens)
+{
+    gfx_element font{};
+    std::uint32_t font_pens[4] = {};
+    font.colortable = font_pens;
+    font.pens_per_color = 2;
+    font.total_colors = 2;
+    machine.ui_font = &font;
+    const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 0, 255, 40, 40, 40};
+    use_colours(8, rgb);
+    ASSERT_NE(font_pens[0], font_pens[1]);
+    // Rows: game colours 0-2, then the UI's black and white.
+    osd_bitmap *b = osd_alloc_bitmap(6, 5, 8);
+    const std::uint32_t row_pen[5] = {pens[0], pens[1], pens[2], font_pens[0], font_pens[1]};
+    const std::uint8_t want[5][3] = {{255, 0, 0}, {0, 0, 255}, {40, 40, 40}, {0, 0, 0}, {255, 255, 255}};
+    for (int y = 0; y < 5; y++)
+        std::memset(b->line[y], int(row_pen[y]), 6);
+    ASSERT_EQ(write(b, "ui.png"), 1) << log;
+    EXPECT_TRUE(pngcheck("ui.png"));
+    const ref::pixels got = ref::read(dir / "ui.png");
+    ASSERT_EQ(got.width, 6);
+    ASSERT_EQ(got.height, 5);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 6; x++)
+            for (int k = 0; k < 3; k++)
+                ASSERT_EQ(got.rgb[3 * (y * 6 + x) + k], want[y][k]) << x << "," << y;
+    osd_free_bitmap(b);
+    machine.ui_font = nullptr;
+}
+
 TEST_F(PngWriter, DirectAndPenColourDepths)
 {
     osd_bitmap *b15 = osd_alloc_bitmap(7, 5, 15);
