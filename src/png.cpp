@@ -374,6 +374,12 @@ int png_read_file(FakeFileHandle *file, png_info *p)
     }
     if (ok)
         ok = image_geometry(p, size);
+    if (ok && p->interlace_method != 0) {
+        // Interlaced data holds the picture in passes of other sizes: it is
+        // refused before any inflating.
+        log_printf("Interlace unsupported\n");
+        ok = false;
+    }
     if (ok) {
         // The alpha table covers palette entries only, at most 256 of them.
         p->num_trans = std::min({p->num_trans, p->num_palette, 256u});

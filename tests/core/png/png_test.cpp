@@ -240,6 +240,32 @@ TEST_F(Png, ManyImageChunksWithAncillaryChunksBetween)
     png_release(&info);
 }
 
+// An interlaced picture is refused for what it is, before its data is
+// inflated (its passes make a filtered image of another size); its header
+// still reads.
+TEST_F(Png, InterlacedPictureIsRefused)
+{
+    ref::picture p = palette_picture(20, 12, 4);
+    p.interlace = 1;
+    const std::string file = ref::write(p);
+    ASSERT_FALSE(file.empty());
+    png_info info;
+    EXPECT_EQ(read(file, info), 0);
+    EXPECT_NE(log.find("Compression method: 0, filter: 0, interlace: 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Interlace unsupported\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("inflating"), std::string::npos) << log;
+    EXPECT_EQ(info.image, nullptr);
+    EXPECT_EQ(info.zimage, nullptr);
+
+    LogCapture capture(dir);
+    FakeFileHandle *f = memory_file(file);
+    png_info header{};
+    png_read_info(f, &header);
+    osd_fclose(f);
+    EXPECT_EQ(header.interlace_method, 1);
+    EXPECT_EQ(header.width, 20u);
+}
+
 TEST_F(Png, ByteEditsOfAFile)
 {
     ref::picture p = palette_picture(20, 12, 4);
