@@ -20,22 +20,20 @@ static int install_sound_quietly()
     std::fflush(stderr);
     std::FILE *sink = std::tmpfile();
     const int saved = sink ? dup(STDERR_FILENO) : -1;
-    if (saved < 0 || dup2(fileno(sink), STDERR_FILENO) < 0) {
-        if (saved >= 0)
-            ::close(saved);
-        if (sink)
-            std::fclose(sink);
-        return install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
-    }
+    const bool quiet = saved >= 0 && dup2(fileno(sink), STDERR_FILENO) >= 0;
     const int result = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    std::rewind(sink);
-    char line[512];
-    while (std::fgets(line, sizeof line, sink))
-        log_printf("sound library: %s", line);
-    std::fclose(sink);
+    if (quiet) {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        std::rewind(sink);
+        char line[512];
+        while (std::fgets(line, sizeof line, sink))
+            log_printf("sound library: %s", line);
+    }
+    if (saved >= 0)
+        ::close(saved);
+    if (sink)
+        std::fclose(sink);
     return result;
 }
 
