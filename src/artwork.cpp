@@ -326,8 +326,6 @@ bool artwork_load_png(const char *filename, picture &pic)
     if (p.bit_depth > 8) {
         std::snprintf(line, sizeof line, "Unsupported bit depth %i (8 bit max.)\n", p.bit_depth);
         refusal = line;
-    } else if (p.interlace_method != 0) {
-        refusal = "Interlace unsupported\n";
     } else if (depth == 8 && p.color_type != 3) {
         refusal = "Use 8bit artwork for 8bpp modes. Artwork disabled.\n";
     } else if (p.color_type != 2 && p.color_type != 3 && p.color_type != 6) {

@@ -149,29 +149,15 @@ bool read_line(const std::string &line)
 }
 
 // One line of the file into line: false at the end of the file. A line
-// longer than line_max bytes comes back empty, its rest read past.
+// longer than line_max bytes comes back empty.
 bool next_line(FakeFileHandle *file, std::string &line)
 {
-    char buffer[line_max + 2];
-    line.clear();
-    bool any = false, too_long = false;
-    while (osd_fgets(buffer, sizeof buffer, file)) {
-        any = true;
-        const std::size_t n = std::strlen(buffer);
-        const bool ended = n > 0 && buffer[n - 1] == '\n';
-        if (!too_long) {
-            line.append(buffer, n);
-            if (line.size() > line_max + (ended ? 1 : 0))
-                too_long = true;
-        }
-        if (ended || n == 0)
-            break;
-    }
-    if (too_long)
+    const text_line got = read_text_line(file, line, line_max);
+    if (got == text_line::cut)
         line.clear();
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return any;
+    return got != text_line::end;
 }
 
 // ---- per frame -------------------------------------------------------------
@@ -300,9 +286,11 @@ void wait_select_release()
 
 const char *str(int id) { return ui_get_string(id); }
 
-signed char menu_page_state = 0;   // the cheat menu's open sub-page
-signed char enable_page_state = 0; // the enable page's More Info window
-signed char edit_list_page_state = 0;
+// Each page's sub-page state: 0 while its own list shows, else what the open
+// sub-page returned (its selection + 1, which may pass 127).
+int menu_page_state = 0;           // the cheat menu's open sub-page
+int enable_page_state = 0;         // the enable page's More Info window
+int edit_list_page_state = 0;      // the edit list's cheat editor
 int info_cheat = 0;                // the cheat the More Info window shows
 int edit_cheat = 0;                // the cheat the edit page edits
 bool name_editing = false;
@@ -515,7 +503,7 @@ int cheat_enable_page(osd_bitmap *bitmap, int selection)
 {
     int sel = selection - 1;
     if (enable_page_state) {
-        enable_page_state = static_cast<signed char>(cheat_more_info(bitmap, enable_page_state));
+        enable_page_state = cheat_more_info(bitmap, enable_page_state);
         if (enable_page_state == -1)
             enable_page_state = 0;
         return sel + 1;
@@ -653,7 +641,7 @@ int cheat_edit_list_page(osd_bitmap *bitmap, int selection)
 {
     int sel = selection - 1;
     if (edit_list_page_state) {
-        edit_list_page_state = static_cast<signed char>(cheat_edit_page(bitmap, edit_list_page_state));
+        edit_list_page_state = cheat_edit_page(bitmap, edit_list_page_state);
         if (edit_list_page_state == -1)
             edit_list_page_state = 0;
         return sel + 1;
@@ -719,7 +707,7 @@ int cheat_menu(osd_bitmap *bitmap, int selection)
         case 6: r = watch_list_page(bitmap, menu_page_state); break;
         default: break;
         }
-        menu_page_state = static_cast<signed char>(r == -1 ? 0 : r);
+        menu_page_state = r == -1 ? 0 : r;
         return sel + 1;
     }
     static const int ids[] = {UIS_CHEAT_ENABLE,    UIS_CHEAT_EDIT,       UIS_SEARCH_START,
@@ -756,8 +744,8 @@ void *(*search_buffer_alloc)(std::size_t) = std::malloc;
 namespace {
 
 bool search_build_failed = false;
-signed char search_page_state = 0;   // unused: the search page has no sub-page
-signed char watch_list_state = 0;    // the watch editor is open
+int search_page_state = 0;           // unused: the search page has no sub-page
+int watch_list_state = 0;            // the watch editor is open
 int edit_watch = 0;                  // the watch the editor edits
 int watch_entry = -1;                // the watch editor's item taking keys, or -1
 
@@ -1024,7 +1012,7 @@ int watch_list_page(osd_bitmap *bitmap, int selection)
 {
     int sel = selection - 1;
     if (watch_list_state) {
-        watch_list_state = static_cast<signed char>(watch_edit_page(bitmap, watch_list_state));
+        watch_list_state = watch_edit_page(bitmap, watch_list_state);
         if (watch_list_state == -1)
             watch_list_state = 0;
         return sel + 1;

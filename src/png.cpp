@@ -374,6 +374,12 @@ int png_read_file(FakeFileHandle *file, png_info *p)
     }
     if (ok)
         ok = image_geometry(p, size);
+    if (ok && p->interlace_method != 0) {
+        // Interlaced data holds the picture in passes of other sizes: it is
+        // refused before any inflating.
+        log_printf("Interlace unsupported\n");
+        ok = false;
+    }
     if (ok) {
         // The alpha table covers palette entries only, at most 256 of them.
         p->num_trans = std::min({p->num_trans, p->num_palette, 256u});
@@ -643,11 +649,17 @@ bool fill_image(png_info &p, const osd_bitmap *bitmap)
             log_printf("Out of memory\n");
             return false;
         }
-        for (unsigned i = 0; i < Machine->drv->total_colors; i++) {
-            const std::uint32_t pen = Machine->pens[i];
+        // The game's pens, and the user interface's: what the interface drew
+        // over the game (the graphics viewer's texts) keeps its colours.
+        auto add_pen = [&](std::uint32_t pen) {
             if (pen < 256)
                 osd_get_pen(int(pen), &p.palette[3 * pen], &p.palette[3 * pen + 1], &p.palette[3 * pen + 2]);
-        }
+        };
+        for (unsigned i = 0; i < Machine->drv->total_colors; i++)
+            add_pen(Machine->pens[i]);
+        if (const gfx_element *font = Machine->ui_font; font && font->colortable)
+            for (unsigned i = 0; i < font->total_colors * unsigned(font->pens_per_color); i++)
+                add_pen(font->colortable[i]);
         p.num_palette = 256;
         for (std::size_t y = 0; y < h; y++)
             std::memcpy(p.image + y * w, bitmap->line[y], w);

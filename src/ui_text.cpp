@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 const char *const ui_text_table[UI_TEXT_COUNT + 1] = {
     "Xobu",
@@ -141,21 +142,17 @@ constexpr int line_size = 255;
 // as a line of its own.
 bool read_line(FakeFileHandle *file, char *buf, int &line_no)
 {
-    if (!osd_fgets(buf, line_size, file))
+    std::string text;
+    const text_line got = read_text_line(file, text, line_size - 1);
+    if (got == text_line::end)
         return false;
     line_no++;
-    std::size_t len = std::strlen(buf);
-    if (len > 0 && buf[len - 1] != '\n' && !osd_feof(file)) {
-        int c = osd_fgetc(file);
-        if (c != '\n' && c != -1) {
-            while (c != '\n' && c != -1)
-                c = osd_fgetc(file);
-            log_printf("language file: line %d is longer than %d characters; the rest is ignored\n",
-                       line_no, line_size - 1);
-        }
-    }
-    while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r'))
-        buf[--len] = '\0';
+    if (got == text_line::cut)
+        log_printf("language file: line %d is longer than %d characters; the rest is ignored\n", line_no,
+                   line_size - 1);
+    while (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    std::memcpy(buf, text.c_str(), text.size() + 1);
     return true;
 }
 

@@ -604,6 +604,25 @@ char *osd_fgets(char *s, int n, FakeFileHandle *file) { return in_memory(file) ?
 int osd_feof(FakeFileHandle *file) { return in_memory(file) ? 1 : std::feof(file->file); }
 int osd_ftell(FakeFileHandle *file) { return in_memory(file) ? -1 : int(std::ftell(file->file)); }
 
+text_line read_text_line(FakeFileHandle *file, std::string &text, std::size_t max)
+{
+    text.clear();
+    int c = osd_fgetc(file);
+    if (c == EOF)
+        return text_line::end;
+    bool after_nul = false, cut = false;
+    for (; c != EOF && c != '\n'; c = osd_fgetc(file)) {
+        after_nul = after_nul || c == 0;
+        if (after_nul)
+            continue;
+        if (text.size() < max)
+            text += char(c);
+        else
+            cut = true;
+    }
+    return cut ? text_line::cut : text_line::whole;
+}
+
 int osd_show_loading_message(const char *name, int, int)
 {
     if (name)

@@ -139,6 +139,14 @@ char *osd_fgets(char *s, int n, FakeFileHandle *file);
 int osd_feof(FakeFileHandle *file);
 int osd_ftell(FakeFileHandle *file);
 
+// One line of a text stream, read through its line feed (or to the end of
+// the file), into text without the line feed. A NUL byte ends the text: the
+// bytes after it up to the line feed are read past, so that they never make
+// a line of their own. At most max characters are kept; the rest of a longer
+// line is read past too. end (text empty) when the file had no byte left.
+enum class text_line { end, whole, cut };
+text_line read_text_line(FakeFileHandle *file, std::string &text, std::size_t max);
+
 // The console line of the ROM loader: "loading <name>", or a blank line for
 // a null name. 1 when the user holds left control and C to abort, else 0.
 int osd_show_loading_message(const char *name, int current, int total);

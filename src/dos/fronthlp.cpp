@@ -255,12 +255,14 @@ static void list_games()
     }
 }
 
-// The source file name without the 12 characters of its folder; a shorter
-// name leaves nothing.
+// The source file name without the drivers' folder when it begins with it;
+// any other name whole.
 static const char *source_name(const game_driver *game)
 {
+    static constexpr char drivers_folder[] = "src/drivers/";
     const char *s = game->source_file ? game->source_file : "";
-    return std::strlen(s) >= 12 ? s + 12 : "";
+    const std::size_t n = sizeof drivers_folder - 1;
+    return std::strncmp(s, drivers_folder, n) == 0 ? s + n : s;
 }
 
 static void list_details()
@@ -677,9 +679,9 @@ static int audit_sets(int argc, char **argv, int verify)
     if (good + bad == 0) {
         std::printf("%s ", roms ? "romset" : "sampleset");
         if (not_found)
-            std::printf("\"%8s\" not found!\n", gamename);
+            std::printf("\"%s\" not found!\n", gamename);
         else
-            std::printf("\"%8s\" not supported!\n", gamename);
+            std::printf("\"%s\" not supported!\n", gamename);
         return 1;
     }
     std::printf("%d %s found, %d were OK.\n", good + bad, roms ? "romsets" : "samplesets", good);
@@ -749,35 +751,39 @@ static bool has_zip_extension(const char *path)
     return n >= 4 && stricmp(path + n - 4, ".zip") == 0;
 }
 
-void identify_path(const char *path, bool descend)
+int identify_path(const char *path, bool descend)
 {
     struct stat st;
     if (dos_stat(path, &st) != 0) {
         std::printf("%s: %s\n", path, std::strerror(errno));
-        return;
+        return 1;
     }
+    int failed = 0;
     if (S_ISDIR(st.st_mode)) {
         if (!descend)
-            return;
+            return 0;
         DIR *dir = opendir(dos_find_path(path).c_str());
         if (!dir)
-            return;
+            return 0;
         while (dirent *ent = readdir(dir))
             if (ent->d_name[0] != '.')
-                identify_path((std::string(path) + "/" + ent->d_name).c_str(), false);
+                failed |= identify_path((std::string(path) + "/" + ent->d_name).c_str(), false);
         closedir(dir);
     } else if (has_zip_extension(path)) {
         zip_ptr zip = zip_open(path);
         if (!zip)
-            return;
+            return 0;
         while (const zip_entry *ent = zip_read_entry(*zip))
             if (ent->uncompressed_size != 0)
                 match_rom_crc((std::string(path) + "/" + ent->name).c_str(), ent->crc32, ent->uncompressed_size);
     } else {
         identify_file(path);
     }
+    return failed;
 }
 
+// -romident fails (status 1) when a path it was given could not be
+// examined; -isknown answers ERROR for it and ends with status 0.
 static int identify(int argc, char **argv, int mode)
 {
     silent_ident = mode == IDENTIFY_ISKNOWN;
@@ -789,13 +795,14 @@ static int identify(int argc, char **argv, int mode)
         return 0;
 
     known_status = 0;
-    identify_path(target, true);
+    const int failed = identify_path(target, true);
     if (mode == IDENTIFY_ISKNOWN) {
         static constexpr const char *verdicts[] = {"ERROR     %s\n", "KNOWN     %s\n", "UNKNOWN   %s\n",
                                                    "PARTKNOWN %s\n"};
         std::printf(verdicts[known_status], target);
+        return 0;
     }
-    return 0;
+    return failed;
 }
 
 // ---------------------------------------------------------------- entry

@@ -25,8 +25,9 @@ int wildcard_match(const char *pattern, const char *name);
 // Identification of loose ROM files by CRC-32 against every game's ROM
 // list. identify_path takes a file, a ".zip" archive (member by member) or,
 // when descend is set, a directory (its files and archives; subdirectories
-// are skipped).
-void identify_path(const char *path, bool descend);
+// are skipped). 1 when the path, or an entry of the directory, could not be
+// examined (said on standard output), else 0.
+int identify_path(const char *path, bool descend);
 void identify_file(const char *path);
 void match_rom_crc(const char *path, std::uint32_t crc, std::uint32_t length);
 

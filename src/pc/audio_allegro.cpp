@@ -1,10 +1,41 @@
 #include "pc/audio_allegro.h"
 
+#include "dos/log.h"
+
 #include <allegro.h>
+#include <cstdio>
+#include <unistd.h>
 
 namespace pc::allegro_audio {
 
 static AUDIOSTREAM *stream;
+
+// Allegro's sound drivers try the devices, and the sound libraries they load
+// write a line to standard error for every device that fails to open. While
+// the devices are tried standard error goes to a temporary file, whose lines
+// then go to the log: the terminal shows only the program's own line on the
+// outcome.
+static int install_sound_quietly()
+{
+    std::fflush(stderr);
+    std::FILE *sink = std::tmpfile();
+    const int saved = sink ? dup(STDERR_FILENO) : -1;
+    const bool quiet = saved >= 0 && dup2(fileno(sink), STDERR_FILENO) >= 0;
+    const int result = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
+    if (quiet) {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        std::rewind(sink);
+        char line[512];
+        while (std::fgets(line, sizeof line, sink))
+            log_printf("sound library: %s", line);
+    }
+    if (saved >= 0)
+        ::close(saved);
+    if (sink)
+        std::fclose(sink);
+    return result;
+}
 
 bool open(int rate, bool stereo, std::string &why)
 {
@@ -15,7 +46,7 @@ bool open(int rate, bool stereo, std::string &why)
     // The one stream carries the whole mix: it plays at full scale instead
     // of the share Allegro gives each voice by default.
     set_volume_per_voice(0);
-    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
+    if (install_sound_quietly() != 0) {
         why = std::string("Allegro found no sound card (") + allegro_error + ")";
         return false;
     }

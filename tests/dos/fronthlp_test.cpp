@@ -1,6 +1,7 @@
 #include "dos/fronthlp.h"
 
 #include "driver.h"
+#include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,68 @@ TEST(FrontEnd, DetailsNameTheSoundChipsAndTheirCounts)
     std::string out = front_end({"-listdetails"}).out;
     std::string line = out.substr(out.rfind("chips"));
     EXPECT_NE(line.find("2xYM-2151   1xOKI6295   QSound                              "), std::string::npos) << line;
+}
+
+// The driver column drops the drivers' folder from a source name, and only
+// that folder.
+game_driver game_from(const char *name, const char *source)
+{
+    game_driver game = fixture_game(name, &root_driver, nullptr);
+    game.source_file = source;
+    return game;
+}
+const game_driver game_in_drivers = game_from("indrv", "src/drivers/cps.cpp");
+const game_driver game_bare = game_from("bare", "e2e.cpp");
+const game_driver game_short = game_from("short", "p.cpp");
+const game_driver game_elsewhere = game_from("other", "tests/e2e/x.cpp");
+const game_driver game_unnamed = game_from("unnamed", nullptr);
+
+TEST(FrontEnd, DetailsDropOnlyTheDriversFolder)
+{
+    const game_driver *const games[] = {&game_in_drivers, &game_bare, &game_short, &game_elsewhere, &game_unnamed,
+                                        nullptr};
+    GameListScope scope(games);
+    const std::string out = front_end({"-listdetails"}).out;
+    for (const char *start : {"indrv    cps.cpp    68000", "bare     e2e.cpp    68000", "short    p.cpp      68000",
+                              "other    tests/e2e/x.cpp 68000", "unnamed             68000"})
+        EXPECT_NE(out.find(std::string("\n") + start), std::string::npos) << start << "\n" << out;
+}
+
+// The audit's last line names the pattern as it was typed.
+TEST(FrontEnd, AuditsNameThePatternUnpadded)
+{
+    const game_driver *const games[] = {&game_mpar, nullptr};
+    GameListScope scope(games);
+    TempDir dir;
+    const std::string rompath = dir / "roms";
+    struct {
+        std::vector<std::string> args;
+        const char *last_line;
+    } cases[] = {
+        {{"nosuch", "-verifyroms"}, "romset \"nosuch\" not supported!\n"},
+        {{"mpar", "-rompath", rompath, "-verifyroms"}, "romset \"mpar\" not found!\n"},
+        {{"mpar", "-verifysamples"}, "sampleset \"mpar\" not supported!\n"},
+    };
+    for (const auto &c : cases) {
+        const FrontEndRun r = front_end(c.args);
+        EXPECT_EQ(r.status, 1) << c.last_line;
+        const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+        EXPECT_EQ(last, c.last_line) << r.out;
+    }
+}
+
+// -romident on a path that cannot be examined says so and fails.
+TEST(FrontEnd, IdentifyingAMissingFileFails)
+{
+    TempDir dir;
+    const std::string missing = dir / "missing.bin";
+    FrontEndRun r = front_end({"-romident", missing});
+    EXPECT_EQ(r.out, missing + ": No such file or directory\n");
+    EXPECT_EQ(r.status, 1);
+    write_file(dir / "present.bin", std::string(16, 'x'));
+    r = front_end({"-romident", dir / "present.bin"});
+    EXPECT_EQ(r.out, "present.bin  NO MATCH\n");
+    EXPECT_EQ(r.status, 0);
 }
 
 } // namespace

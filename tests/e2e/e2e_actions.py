@@ -189,7 +189,7 @@ def cases(run, product):
               "-listdetails rule")
         slots = "68000    [Z80   ] " + " " * 9 * 6 + " " * 12 * 5
         check(lines[2:] == ["fixaud   e2e.cpp    " + slots + "The Audit Board (World)\n",
-                            "fixaudc             " + slots + "The Audit Board (Japan)\n"],
+                            "fixaudc  e2e.cpp    " + slots + "The Audit Board (Japan)\n"],
               "-listdetails games: %r" % lines[2:])
 
     def case_game_information(check):
@@ -292,18 +292,18 @@ def cases(run, product):
                "romset fixaud is good\nromset fixaudc [fixaud] is good\n2 romsets found, 2 were OK.\n", 0,
                "parent and clone")
         # Only the parent's set: the clone's own files are missing.
-        expect(check, act(["fixaudc", "-verifyroms"], files=parent_zip), 'romset " fixaudc" not found!\n', 1,
+        expect(check, act(["fixaudc", "-verifyroms"], files=parent_zip), 'romset "fixaudc" not found!\n', 1,
                "clone without its own files")
         expect(check, act(["fixaud*", "-verifyroms"], files=parent_zip), "1 romsets found, 1 were OK.\n", 0,
                "parent found, clone not")
-        expect(check, act(["fixaud", "-verifyroms"]), 'romset "  fixaud" not found!\n', 1, "missing set")
-        expect(check, act(["fixaud", "-verifysets"]), 'romset "  fixaud" not found!\n', 1, "missing set, -verifysets")
-        expect(check, act(["nosuch", "-verifyroms"]), 'romset "  nosuch" not supported!\n', 1, "unknown game")
-        expect(check, act(["fixaud", "-verifysamples"], files=both), 'sampleset "  fixaud" not supported!\n', 1,
+        expect(check, act(["fixaud", "-verifyroms"]), 'romset "fixaud" not found!\n', 1, "missing set")
+        expect(check, act(["fixaud", "-verifysets"]), 'romset "fixaud" not found!\n', 1, "missing set, -verifysets")
+        expect(check, act(["nosuch", "-verifyroms"]), 'romset "nosuch" not supported!\n', 1, "unknown game")
+        expect(check, act(["fixaud", "-verifysamples"], files=both), 'sampleset "fixaud" not supported!\n', 1,
                "no sample audit")
         r = act(["fixaud", "-verifyroms"], files={"fixaud.zip": b"PK\x03\x04 this is no archive" * 8})
         check(r.status == 1 and "The zipfile seems to be corrupt" in r.out
-              and r.out.endswith('romset "  fixaud" not found!\n'), "junk ZIP: %d %r" % (r.status, r.out))
+              and r.out.endswith('romset "fixaud" not found!\n'), "junk ZIP: %d %r" % (r.status, r.out))
 
     def case_audit_with_an_absolute_rom_path(check):
         # "-rompath /..." stays a path: only action keys take "/" for "-".
@@ -339,7 +339,8 @@ def cases(run, product):
              "missing.bin: No such file or directory\nERROR     missing.bin\n"),
         ]
         for name, romident, isknown in single:
-            expect(check, act(["-romident", name], files=files), romident, 0, "-romident " + name)
+            expect(check, act(["-romident", name], files=files), romident, 1 if name == "missing.bin" else 0,
+                   "-romident " + name)
             expect(check, act([name, "-isknown"], files=files), isknown, 0, "-isknown " + name)
 
         # An absolute path keeps its "/".
@@ -396,7 +397,7 @@ def cases(run, product):
         expect(check, act(["-listinfo"], program=product), "", 0, "product -listinfo")
         expect(check, act(["sf2", "-listroms"], program=product), 'Game "sf2" not supported!\n', 1,
                "product -listroms")
-        expect(check, act(["sf2", "-verifyroms"], program=product), 'romset "     sf2" not supported!\n', 1,
+        expect(check, act(["sf2", "-verifyroms"], program=product), 'romset "sf2" not supported!\n', 1,
                "product -verifyroms")
         expect(check, act(["sf2"], program=product), 'Game "sf2" not supported\n', 1, "product, unknown game")
 

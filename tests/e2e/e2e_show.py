@@ -286,6 +286,21 @@ def cases(fixture, roms, workdirs):
             f = peak_frequency(wav, a + 0.05, max(0.1, min(0.4, b - a - 0.1)))
             check(f is not None and abs(f - 440) <= 440 * 0.03, "Allegro sound: the chime peaks at %s Hz" % f)
 
+    def case_show_allegro_sound_without_a_device(check):
+        # ALSA's default device on a card that is not there (ALSA names the
+        # card in a line of its own on standard error): the library's
+        # complaints stay off the terminal; the program's one line says the
+        # run goes on in timed silence.
+        if skipped(check):
+            return
+        show = Show(fixture, roms, workdirs, 30, ("-soundcard", "1"),
+                    files={".asoundrc": 'pcm.!default {\n  type hw\n  card "nosuchcard"\n}\n'})
+        check(show.find_window(), "Allegro sound without a device: no window")
+        status, out, err = show.finish()
+        check(status == 0 and err.splitlines() == ["Allegro digital output: Allegro found no sound card; "
+                                                   "using Silent (timed)"],
+              "Allegro sound without a device: exit %d, %r" % (status, err[-600:]))
+
     def case_show_without_display(check):
         if shutil.which("sox") is None:
             raise CaseSkipped("show board without display: sox missing")
@@ -317,5 +332,5 @@ def cases(fixture, roms, workdirs):
         check(status != 0 and "No 8-bit 1234x567 VESA mode available." in out,
               "a mode the card lacks: exit %d, %r" % (status, out[-300:]))
 
-    return [case_show_picture_and_keys, case_show_sound_and_keys, case_show_allegro_sound, case_show_without_display,
-            case_show_bad_input]
+    return [case_show_picture_and_keys, case_show_sound_and_keys, case_show_allegro_sound,
+            case_show_allegro_sound_without_a_device, case_show_without_display, case_show_bad_input]

@@ -107,6 +107,14 @@ protected:
                 return true;
         return false;
     }
+    // The menu row that carries the selection marker, or "".
+    std::string marked_row()
+    {
+        for (int y = 0; y + fh() <= H(); y++)
+            if (const std::string row = row_text(y); row.rfind("\x1a", 0) == 0)
+                return row;
+        return "";
+    }
     // One frame of a page: drawn on a cleared screen, then the script moves on.
     int step(page_fn page, int state)
     {
@@ -214,6 +222,17 @@ TEST_F(Cheats, SkipsWhatItCannotPlace)
           "chboard:0:ff0004:1:0:Good\n"});
     ASSERT_EQ(cheat_count, 1);
     EXPECT_EQ(cheat_list[0].name, "Good");
+
+    // A NUL byte ends its line's text; the next line is still a line of its
+    // own, as is a last line without a line feed.
+    load({std::string("chboard:0:ff0001:22:0:After junk\0with nul\n", 42) +
+          std::string("chboard:0:ff0002:1:0:\0", 22) + std::string(3000, 'x') + "\n" +
+          "chboard:0:ff0003:23:0:No newline at end"});
+    ASSERT_EQ(cheat_count, 3);
+    EXPECT_EQ(cheat_list[0].name, "After junk");
+    EXPECT_EQ(cheat_list[1].name, "");
+    EXPECT_EQ(cheat_list[2].name, "No newline at end");
+    EXPECT_EQ(cheat_list[2].subcheats[0].data, 0x23);
 
     std::string many;
     for (int i = 0; i < 201; i++)
@@ -404,6 +423,42 @@ TEST_F(Cheats, EnablePage)
     script.hold({KEYCODE_ENTER}).idle();
     run_page(cheat_enable_page, state);
     EXPECT_TRUE(shows("Hold (More Info...)|On"));
+}
+
+// The cheat menu keeps an open page's selection, and the edit list its
+// editor's: past 127 rows each stays the row chosen.
+TEST_F(Cheats, PagesOfMoreThan127Rows)
+{
+    std::string many;
+    for (int i = 0; i < 130; i++)
+        many += "chboard:0:ff0000:1:0:Cheat " + std::to_string(i) + "\n";
+    for (int k = 1; k < 32; k++)   // the last cheat gets 32 sub-cheats: 131 rows in its editor
+        many += "chboard:0:ff00" + std::to_string(10 + k) + ":1:501\n";
+    load({many});
+    ASSERT_EQ(cheat_count, 130);
+    ASSERT_EQ(cheat_list[129].subcheats.size(), 32u);
+
+    // The enable page: Up from the first row wraps to the return line, then
+    // to the last cheat, which Right switches on.
+    script.hold({KEYCODE_ENTER}).idle().hold({KEYCODE_UP}).idle().hold({KEYCODE_UP}).idle().hold({KEYCODE_RIGHT}).idle();
+    run_page(cheat_menu, 1);
+    EXPECT_EQ(cheat_list[129].flags & CHEAT_ACTIVE, CHEAT_ACTIVE);
+    EXPECT_EQ(cheat_active_count, 1);
+    EXPECT_EQ(marked_row(), "\x1a" "Cheat 129|\x11|On\x10");
+    script.clear();
+    script.hold({KEYCODE_ESC}).idle();
+    run_page(cheat_menu, 1);
+
+    // The edit list the same way; the editor of the last cheat, and there
+    // the last sub-cheat's code, two rows up from its name.
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle().hold({KEYCODE_UP}).idle().hold({KEYCODE_UP}).idle();
+    script.hold({KEYCODE_ENTER}).idle().hold({KEYCODE_UP}).idle().hold({KEYCODE_UP}).idle();
+    script.hold({KEYCODE_RIGHT}).idle();
+    run_page(cheat_menu, 2);
+    EXPECT_EQ(cheat_list[129].subcheats[31].code, 2);
+    EXPECT_EQ(cheat_list[129].subcheats[0].code, 0);
+    EXPECT_NE(marked_row().find("Code"), std::string::npos) << marked_row();
 }
 
 TEST_F(Cheats, EditListSkipsNotes)
@@ -646,6 +701,28 @@ TEST_F(Search, SearchPageAndResults)
     start();
     step(cheat_results_page, 1);
     EXPECT_TRUE(shows("F000 = 00"));
+}
+
+// Opened from the cheat menu, the results list keeps its selection past the
+// 127th line.
+TEST_F(Search, ResultsPastLine127)
+{
+    load({""});
+    search_start_value = 0;
+    script.hold({KEYCODE_ENTER}).idle();
+    run_page(cheat_search_page, 2);
+    ASSERT_STREQ(ui_message.text, "Matches found: 4096");
+
+    script.clear();
+    script.hold({KEYCODE_ENTER}).idle();
+    for (int i = 0; i < 127; i++)
+        script.hold({KEYCODE_DOWN}).idle();
+    run_page(cheat_menu, 5);
+    EXPECT_NE(marked_row().find("FF007F = 00"), std::string::npos) << marked_row();
+    script.clear();
+    script.hold({KEYCODE_DOWN}).idle();
+    run_page(cheat_menu, 5);
+    EXPECT_NE(marked_row().find("FF0080 = 00"), std::string::npos) << marked_row();
 }
 
 class WideSearch : public Search {

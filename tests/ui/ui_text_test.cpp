@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // A stream handle of the file layer over the bytes, as the options reader
 // hands the language file over.
 FakeFileHandle *stream_over(const std::string &bytes)
@@ -76,6 +78,10 @@ TEST_F(UiTextTest, LanguageFilesChangeOnlyTheirPairs)
         {"format with %s and %%", std::string("[Strings]\n") + ui_text_table[2] + "\n100%% \"%s\"\n",
          {{2, "100%% \"%s\""}}},
         {"LangInfo lines are not texts", "[LangInfo]\nOn\nAn\n", {}},
+        // A NUL byte ends the line's text; the next line is a line of its own.
+        {"NUL in a translation", "[Strings]\nOn\nA\0junk\nOff\nAus\n"s, {{7, "A"}, {8, "Aus"}}},
+        {"NUL in an English line", "[Strings]\nOn\0junk\nAn\n"s, {{7, "An"}}},
+        {"NUL before a cut", "[Strings]\nOn\nA\0"s + std::string(300, 'x') + "\nOff\nAus\n", {{7, "A"}, {8, "Aus"}}},
     };
     for (const language_case &c : cases) {
         for (const bool windows : {false, true}) {

@@ -67,7 +67,9 @@ TEST_F(Loading, RefusalsAndNames)
     deep.bit_depth = 16;
     deep.rows = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     picture("deep.png", deep);
-    ref::picture laced = palette_picture(1, 1, 1, [](int, int) { return 0; });
+    // A picture of more than one pixel: its passes do not fill the rows
+    // a plain picture of its size would.
+    ref::picture laced = palette_picture(screen_w, screen_h, 4, diagonal);
     laced.interlace = 1;
     picture("laced.png", laced);
     picture("rgb.png", rgb_picture(4, 4, false));
@@ -89,6 +91,7 @@ TEST_F(Loading, RefusalsAndNames)
         {"absent", 8, false, {"Unable to open PNG absent.png\n"}},
         {"deep", 16, false, {"Unsupported bit depth 16 (8 bit max.)\n"}},
         {"laced", 16, false, {"Interlace unsupported\n"}},
+        {"laced", 8, false, {"Interlace unsupported\n"}},
         {"rgb", 8, false, {"Use 8bit artwork for 8bpp modes. Artwork disabled.\n"}},
         {"grey", 16, false, {"Unsupported color type 0 \n"}},
         {"many", 8, false, {"Too many colors in artwork.\n", "Colors found: 20\tMax Allowed: 16\n"}},

@@ -240,6 +240,32 @@ TEST_F(Png, ManyImageChunksWithAncillaryChunksBetween)
     png_release(&info);
 }
 
+// An interlaced picture is refused for what it is, before its data is
+// inflated (its passes make a filtered image of another size); its header
+// still reads.
+TEST_F(Png, InterlacedPictureIsRefused)
+{
+    ref::picture p = palette_picture(20, 12, 4);
+    p.interlace = 1;
+    const std::string file = ref::write(p);
+    ASSERT_FALSE(file.empty());
+    png_info info;
+    EXPECT_EQ(read(file, info), 0);
+    EXPECT_NE(log.find("Compression method: 0, filter: 0, interlace: 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Interlace unsupported\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("inflating"), std::string::npos) << log;
+    EXPECT_EQ(info.image, nullptr);
+    EXPECT_EQ(info.zimage, nullptr);
+
+    LogCapture capture(dir);
+    FakeFileHandle *f = memory_file(file);
+    png_info header{};
+    png_read_info(f, &header);
+    osd_fclose(f);
+    EXPECT_EQ(header.interlace_method, 1);
+    EXPECT_EQ(header.width, 20u);
+}
+
 TEST_F(Png, ByteEditsOfAFile)
 {
     ref::picture p = palette_picture(20, 12, 4);
@@ -545,6 +571,39 @@ TEST_F(PngWriter, EightBitScreensGetTheSmallestPaletteDepth)
         EXPECT_NE(log.find("Type(3) Color Depth(" + std::to_string(c.depth) + ")"), std::string::npos);
         osd_free_bitmap(b);
     }
+}
+
+// What the user interface drew over the game (the graphics viewer's title
+// and labels) keeps its colours in an 8-bit snapshot: the UI font's pens are
+// the display's own, outside the game's.
+TEST_F(PngWriter, EightBitSnapshotKeepsTheUiPens)
+{
+    gfx_element font{};
+    std::uint32_t font_pens[4] = {};
+    font.colortable = font_pens;
+    font.pens_per_color = 2;
+    font.total_colors = 2;
+    machine.ui_font = &font;
+    const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 0, 255, 40, 40, 40};
+    use_colours(8, rgb);
+    ASSERT_NE(font_pens[0], font_pens[1]);
+    // Rows: game colours 0-2, then the UI's black and white.
+    osd_bitmap *b = osd_alloc_bitmap(6, 5, 8);
+    const std::uint32_t row_pen[5] = {pens[0], pens[1], pens[2], font_pens[0], font_pens[1]};
+    const std::uint8_t want[5][3] = {{255, 0, 0}, {0, 0, 255}, {40, 40, 40}, {0, 0, 0}, {255, 255, 255}};
+    for (int y = 0; y < 5; y++)
+        std::memset(b->line[y], int(row_pen[y]), 6);
+    ASSERT_EQ(write(b, "ui.png"), 1) << log;
+    EXPECT_TRUE(pngcheck("ui.png"));
+    const ref::pixels got = ref::read(dir / "ui.png");
+    ASSERT_EQ(got.width, 6);
+    ASSERT_EQ(got.height, 5);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 6; x++)
+            for (int k = 0; k < 3; k++)
+                ASSERT_EQ(got.rgb[3 * (y * 6 + x) + k], want[y][k]) << x << "," << y;
+    osd_free_bitmap(b);
+    machine.ui_font = nullptr;
 }
 
 TEST_F(PngWriter, DirectAndPenColourDepths)
