@@ -31,10 +31,16 @@ constexpr z80_memory_hooks memory_system_hooks = {
 int win_served_by = -1;
 const data8_t *win_opcode_base, *win_arg_base;
 
+void update_dispatch_size()
+{
+    dispatch_size = Z80.service || win_lo > 0xffff ? 0 : win_span + 1;
+}
+
 void window_clear()
 {
     win_lo = 0x10000;   // no 16-bit address lies inside
     win_span = 0;
+    dispatch_size = 0;
     win_served_by = -1;
     win_opcode_base = win_arg_base = nullptr;
 }
@@ -130,12 +136,13 @@ void take_irq()
 }  // namespace
 
 z80_memory_hooks hooks = memory_system_hooks;
-offs_t win_lo = 0x10000, win_span = 0;
+offs_t win_lo = 0x10000, win_span = 0, dispatch_size = 0;
 
 void update_service()
 {
     Z80.service = data8_t(Z80.nmi_pending | Z80.after_ei | Z80.after_ldair | Z80.halt |
                           ((Z80.irq_state != CLEAR_LINE) & Z80.iff1));
+    update_dispatch_size();
 }
 
 bool service_boundary()
@@ -186,6 +193,7 @@ void rebase(offs_t address)
         win_opcode_base = opcode_base;
         win_arg_base = opcode_arg_base;
     }
+    update_dispatch_size();
 }
 
 data8_t fetch_outside(offs_t address, bool opcode)

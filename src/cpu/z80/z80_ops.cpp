@@ -3,6 +3,9 @@
 // 3-5, z = bits 0-2, p = y >> 1, q = y & 1) at compile time; instantiating it
 // for every opcode builds a table. The main, DD and FD tables come from the
 // same template, the index register (HL, IX or IY) being its parameter.
+// Handlers work on a cursor (the PC and the cycles left) that the run loop
+// holds in registers; the run loop has the main table's handlers inlined
+// and each one ends by dispatching the next opcode.
 #include "cpu/z80/z80_core.h"
 
 #include <array>
@@ -11,8 +14,11 @@
 
 namespace z80 {
 
-using handler = void (*)();
-using xycb_handler = void (*)(offs_t address);
+// A table entry takes the cursor of the running slice and gives it back.
+using handler = cursor (*)(cursor c);
+using xycb_handler = cursor (*)(cursor c, offs_t address);
+
+#define Z80_INLINE [[gnu::always_inline]] inline
 
 // ---------------------------------------------------------------------------
 // Flag tables.
@@ -201,12 +207,12 @@ inline pair &rp2()
 
 // The address of (HL), or of (IX+d) with d fetched (which also sets WZ).
 template <int X>
-inline offs_t ea()
+Z80_INLINE offs_t ea(cursor &c)
 {
     if constexpr (X == 0) {
         return Z80.hl.w;
     } else {
-        const auto d = std::int8_t(arg());
+        const auto d = std::int8_t(arg(c));
         Z80.wz.w = std::uint16_t(xreg<X>().w + d);
         return Z80.wz.w;
     }
@@ -234,8 +240,9 @@ inline void alu(data8_t v)
     const unsigned a = A;
     if constexpr (Y == 0 || Y == 1) {   // ADD, ADC
         const unsigned res = a + v + (Y == 1 ? (F & CF) : 0);
+        // Overflow: the result's sign differs from both operands' signs.
         F = data8_t(SZ[res & 0xff] | ((res >> 8) & CF) | ((a ^ res ^ v) & HF) |
-                    (((v ^ a ^ 0x80) & (v ^ res) & 0x80) >> 5));
+                    (((a ^ res) & (v ^ res) & 0x80) >> 5));
         A = data8_t(res);
     } else if constexpr (Y == 2 || Y == 3 || Y == 7) {   // SUB, SBC, CP
         const unsigned res = a - v - (Y == 3 ? (F & CF) : 0);
@@ -408,36 +415,36 @@ inline void misc7()
 // ---------------------------------------------------------------------------
 // Jumps, calls, returns.
 
-inline void jr()
+Z80_INLINE void jr(cursor &c)
 {
-    const auto d = std::int8_t(arg());
-    Z80.pc.w = std::uint16_t(Z80.pc.w + d);
-    Z80.wz.w = Z80.pc.w;
+    const auto d = std::int8_t(arg(c));
+    c.pc = std::uint16_t(c.pc + d);
+    Z80.wz.w = c.pc;
 }
 
-inline void call(std::uint16_t target)
+Z80_INLINE void call(cursor &c, std::uint16_t target)
 {
-    push(Z80.pc.w);
-    Z80.pc.w = target;
+    push(c, c.pc);
+    c.pc = target;
 }
 
-inline void ret()
+Z80_INLINE void ret(cursor &c)
 {
-    Z80.pc.w = pop();
-    Z80.wz.w = Z80.pc.w;
+    c.pc = pop(c);
+    Z80.wz.w = c.pc;
 }
 
-inline void take_extra(int op) { z80_ICount -= cc[Z80_TABLE_ex][op]; }
+Z80_INLINE void take_extra(cursor &c, int op) { c.icount -= cc[Z80_TABLE_ex][op]; }
 
 // LD (a),A (Q = 0) or LD A,(a) (Q = 1), with what each leaves in WZ.
 template <int Q>
-inline void ld_a_mem(std::uint16_t a)
+Z80_INLINE void ld_a_mem(cursor &c, std::uint16_t a)
 {
     if constexpr (Q == 0) {
-        wm(a, A);
+        wm(c, a, A);
         Z80.wz.w = std::uint16_t(((a + 1) & 0xff) | (A << 8));
     } else {
-        A = rm(a);
+        A = rm(c, a);
         Z80.wz.w = std::uint16_t(a + 1);
     }
 }
@@ -445,6 +452,7 @@ inline void ld_a_mem(std::uint16_t a)
 // ---------------------------------------------------------------------------
 // Prefix entries (defined after the tables).
 
+// They run on the published PC and cycle count (see bus).
 void prefix_cb();
 void prefix_ed();
 template <int X> void prefix_xy();
@@ -454,7 +462,7 @@ template <int X> void prefix_xycb();
 // The main, DD and FD tables: one opcode.
 
 template <int X, int OP>
-void op()
+Z80_INLINE void op(cursor &c)
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7, p = y >> 1, q = y & 1;
     pair &HLX = xreg<X>();
@@ -471,39 +479,39 @@ void op()
                 std::swap(Z80.af.w, Z80.af2.w);
             } else if constexpr (y == 2) {   // DJNZ
                 if (--Z80.bc.b.h) {
-                    jr();
-                    take_extra(OP);
+                    jr(c);
+                    take_extra(c, OP);
                 } else {
-                    Z80.pc.w++;
+                    c.pc++;
                 }
             } else if constexpr (y == 3) {
-                jr();
+                jr(c);
             } else {
                 if (cond<y - 4>()) {
-                    jr();
-                    take_extra(OP);
+                    jr(c);
+                    take_extra(c, OP);
                 } else {
-                    Z80.pc.w++;
+                    c.pc++;
                 }
             }
         } else if constexpr (z == 1) {
             if constexpr (q == 0)
-                rp<p, X>().w = arg16();
+                rp<p, X>().w = arg16(c);
             else
                 add16(HLX, rp<p, X>().w);
         } else if constexpr (z == 2) {
             if constexpr (p <= 1) {   // LD (BC),A / LD (DE),A / LD A,(BC) / LD A,(DE)
-                ld_a_mem<q>(rp<p, X>().w);
+                ld_a_mem<q>(c, rp<p, X>().w);
             } else {
-                const std::uint16_t a = arg16();
+                const std::uint16_t a = arg16(c);
                 if constexpr (p == 2 && q == 0) {
-                    wm16(a, HLX.w);
+                    wm16(c, a, HLX.w);
                     Z80.wz.w = std::uint16_t(a + 1);
                 } else if constexpr (p == 2) {
-                    HLX.w = rm16(a);
+                    HLX.w = rm16(c, a);
                     Z80.wz.w = std::uint16_t(a + 1);
                 } else {
-                    ld_a_mem<q>(a);
+                    ld_a_mem<q>(c, a);
                 }
             }
         } else if constexpr (z == 3) {
@@ -513,19 +521,19 @@ void op()
                 rp<p, X>().w--;
         } else if constexpr (z == 4 || z == 5) {
             if constexpr (y == 6) {
-                const offs_t a = ea<X>();
-                const data8_t v = rm(a);
-                wm(a, z == 4 ? inc8(v) : dec8(v));
+                const offs_t a = ea<X>(c);
+                const data8_t v = rm(c, a);
+                wm(c, a, z == 4 ? inc8(v) : dec8(v));
             } else {
                 data8_t &r = reg8<y, X>();
                 r = z == 4 ? inc8(r) : dec8(r);
             }
         } else if constexpr (z == 6) {
             if constexpr (y == 6) {
-                const offs_t a = ea<X>();
-                wm(a, arg());
+                const offs_t a = ea<X>(c);
+                wm(c, a, arg(c));
             } else {
-                reg8<y, X>() = arg();
+                reg8<y, X>() = arg(c);
             }
         } else {
             misc7<y>();
@@ -535,63 +543,63 @@ void op()
             Z80.halt = 1;
             update_service();
         } else if constexpr (z == 6) {
-            reg8<y, 0>() = rm(ea<X>());
+            reg8<y, 0>() = rm(c, ea<X>(c));
         } else if constexpr (y == 6) {
-            const offs_t a = ea<X>();
-            wm(a, reg8<z, 0>());
+            const offs_t a = ea<X>(c);
+            wm(c, a, reg8<z, 0>());
         } else {
             reg8<y, X>() = reg8<z, X>();
         }
     } else if constexpr (x == 2) {
         if constexpr (z == 6)
-            alu<y>(rm(ea<X>()));
+            alu<y>(rm(c, ea<X>(c)));
         else
             alu<y>(reg8<z, X>());
     } else {
         if constexpr (z == 0) {
             if (cond<y>()) {
-                ret();
-                take_extra(OP);
+                ret(c);
+                take_extra(c, OP);
             }
         } else if constexpr (z == 1) {
             if constexpr (q == 0) {
-                rp2<p, X>().w = pop();
+                rp2<p, X>().w = pop(c);
             } else if constexpr (p == 0) {
-                ret();
+                ret(c);
             } else if constexpr (p == 1) {   // EXX
                 std::swap(Z80.bc.w, Z80.bc2.w);
                 std::swap(Z80.de.w, Z80.de2.w);
                 std::swap(Z80.hl.w, Z80.hl2.w);
             } else if constexpr (p == 2) {   // JP (HL)
-                Z80.pc.w = HLX.w;
+                c.pc = HLX.w;
             } else {
                 Z80.sp.w = HLX.w;
             }
         } else if constexpr (z == 2) {
-            const std::uint16_t a = arg16();
+            const std::uint16_t a = arg16(c);
             Z80.wz.w = a;
             if (cond<y>())
-                Z80.pc.w = a;
+                c.pc = a;
         } else if constexpr (z == 3) {
             if constexpr (y == 0) {
-                Z80.pc.w = arg16();
-                Z80.wz.w = Z80.pc.w;
+                c.pc = arg16(c);
+                Z80.wz.w = c.pc;
             } else if constexpr (y == 1) {
                 if constexpr (X == 0)
-                    prefix_cb();
+                    bus(c, prefix_cb);
                 else
-                    prefix_xycb<X>();
+                    bus(c, prefix_xycb<X>);
             } else if constexpr (y == 2) {   // OUT (n),A
-                const data8_t n = arg();
-                out(offs_t(n | (A << 8)), A);
+                const data8_t n = arg(c);
+                out(c, offs_t(n | (A << 8)), A);
                 Z80.wz.w = std::uint16_t(((n + 1) & 0xff) | (A << 8));
             } else if constexpr (y == 3) {   // IN A,(n)
-                const offs_t port = offs_t(arg() | (A << 8));
+                const offs_t port = offs_t(arg(c) | (A << 8));
                 Z80.wz.w = std::uint16_t(port + 1);
-                A = in(port);
+                A = in(c, port);
             } else if constexpr (y == 4) {   // EX (SP),HL
-                const std::uint16_t v = rm16(Z80.sp.w);
-                wm16(Z80.sp.w, HLX.w);
+                const std::uint16_t v = rm16(c, Z80.sp.w);
+                wm16(c, Z80.sp.w, HLX.w);
                 HLX.w = v;
                 Z80.wz.w = v;
             } else if constexpr (y == 5) {
@@ -602,34 +610,34 @@ void op()
             } else {   // EI
                 Z80.iff1 = Z80.iff2 = 1;
                 Z80.after_ei = 1;
-                Z80.service = 1;
+                update_service();
             }
         } else if constexpr (z == 4) {
-            const std::uint16_t a = arg16();
+            const std::uint16_t a = arg16(c);
             Z80.wz.w = a;
             if (cond<y>()) {
-                call(a);
-                take_extra(OP);
+                call(c, a);
+                take_extra(c, OP);
             }
         } else if constexpr (z == 5) {
             if constexpr (q == 0) {
-                push(rp2<p, X>().w);
+                push(c, rp2<p, X>().w);
             } else if constexpr (p == 0) {
-                const std::uint16_t a = arg16();
+                const std::uint16_t a = arg16(c);
                 Z80.wz.w = a;
-                call(a);
+                call(c, a);
             } else if constexpr (p == 1) {
-                prefix_xy<1>();
+                bus(c, prefix_xy<1>);
             } else if constexpr (p == 2) {
-                prefix_ed();
+                bus(c, prefix_ed);
             } else {
-                prefix_xy<2>();
+                bus(c, prefix_xy<2>);
             }
         } else if constexpr (z == 6) {
-            alu<y>(arg());
+            alu<y>(arg(c));
         } else {   // RST
-            call(std::uint16_t(y * 8));
-            Z80.wz.w = Z80.pc.w;
+            call(c, std::uint16_t(y * 8));
+            Z80.wz.w = c.pc;
         }
     }
 }
@@ -638,21 +646,21 @@ void op()
 // The CB table.
 
 template <int OP>
-void cb()
+Z80_INLINE void cb(cursor &c)
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7;
     q_clear();
     if constexpr (z == 6) {
         const offs_t a = Z80.hl.w;
-        const data8_t v = rm(a);
+        const data8_t v = rm(c, a);
         if constexpr (x == 0)
-            wm(a, rot<y>(v));
+            wm(c, a, rot<y>(v));
         else if constexpr (x == 1)
             bit(y, v, Z80.wz.b.h);
         else if constexpr (x == 2)
-            wm(a, data8_t(v & ~(1 << y)));
+            wm(c, a, data8_t(v & ~(1 << y)));
         else
-            wm(a, data8_t(v | (1 << y)));
+            wm(c, a, data8_t(v | (1 << y)));
     } else {
         data8_t &r = reg8<z, 0>();
         if constexpr (x == 0)
@@ -669,11 +677,11 @@ void cb()
 // The DDCB and FDCB table: the operand is (IX+d) or (IY+d), given; the
 // undocumented forms with z other than 6 also copy the result to r[z].
 template <int OP>
-void xycb(offs_t a)
+Z80_INLINE void xycb(cursor &c, offs_t a)
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7;
     q_clear();
-    const data8_t v = rm(a);
+    const data8_t v = rm(c, a);
     if constexpr (x == 1) {
         bit(y, v, data8_t(a >> 8));
     } else {
@@ -684,7 +692,7 @@ void xycb(offs_t a)
             res = data8_t(v & ~(1 << y));
         else
             res = data8_t(v | (1 << y));
-        wm(a, res);
+        wm(c, a, res);
         if constexpr (z != 6)
             reg8<z, 0>() = res;
     }
@@ -695,10 +703,10 @@ void xycb(offs_t a)
 
 // One step of LDI/LDD (D = +1 or -1); true when BC is not yet 0.
 template <int D>
-inline bool ldx()
+Z80_INLINE bool ldx(cursor &c)
 {
-    const data8_t v = rm(Z80.hl.w);
-    wm(Z80.de.w, v);
+    const data8_t v = rm(c, Z80.hl.w);
+    wm(c, Z80.de.w, v);
     Z80.hl.w = std::uint16_t(Z80.hl.w + D);
     Z80.de.w = std::uint16_t(Z80.de.w + D);
     const data8_t n = data8_t(v + A);
@@ -708,9 +716,9 @@ inline bool ldx()
 
 // One step of CPI/CPD; true when BC is not yet 0 and no match was found.
 template <int D>
-inline bool cpx()
+Z80_INLINE bool cpx(cursor &c)
 {
-    const data8_t v = rm(Z80.hl.w);
+    const data8_t v = rm(c, Z80.hl.w);
     data8_t res = data8_t(A - v);
     Z80.hl.w = std::uint16_t(Z80.hl.w + D);
     Z80.wz.w = std::uint16_t(Z80.wz.w + D);
@@ -730,11 +738,11 @@ inline void io_flags(data8_t v, unsigned k)
 }
 
 template <int D>
-inline data8_t inx()
+Z80_INLINE data8_t inx(cursor &c)
 {
     Z80.wz.w = std::uint16_t(Z80.bc.w + D);
-    const data8_t v = in(Z80.bc.w);
-    wm(Z80.hl.w, v);
+    const data8_t v = in(c, Z80.bc.w);
+    wm(c, Z80.hl.w, v);
     Z80.bc.b.h--;
     Z80.hl.w = std::uint16_t(Z80.hl.w + D);
     io_flags(v, v + data8_t(Z80.bc.b.l + D));
@@ -742,12 +750,12 @@ inline data8_t inx()
 }
 
 template <int D>
-inline data8_t outx()
+Z80_INLINE data8_t outx(cursor &c)
 {
-    const data8_t v = rm(Z80.hl.w);
+    const data8_t v = rm(c, Z80.hl.w);
     Z80.bc.b.h--;
     Z80.wz.w = std::uint16_t(Z80.bc.w + D);
-    out(Z80.bc.w, v);
+    out(c, Z80.bc.w, v);
     Z80.hl.w = std::uint16_t(Z80.hl.w + D);
     io_flags(v, unsigned(v) + Z80.hl.b.l);
     return v;
@@ -756,12 +764,12 @@ inline data8_t outx()
 // A repeating block instruction goes back to itself: PC and WZ move, the
 // extra cycles are charged and bits 3 and 5 of F come from the PC.
 template <int OP>
-inline void block_repeat()
+Z80_INLINE void block_repeat(cursor &c)
 {
-    Z80.pc.w -= 2;
-    Z80.wz.w = std::uint16_t(Z80.pc.w + 1);
-    F = data8_t((F & ~(YF | XF)) | (Z80.pc.b.h & (YF | XF)));
-    take_extra(OP);
+    c.pc = std::uint16_t(c.pc - 2);
+    Z80.wz.w = std::uint16_t(c.pc + 1);
+    F = data8_t((F & ~(YF | XF)) | ((c.pc >> 8) & (YF | XF)));
+    take_extra(c, OP);
 }
 
 // A repeating INIR/INDR/OTIR/OTDR also changes H and P/V by the byte moved.
@@ -779,24 +787,34 @@ inline void io_repeat_flags(data8_t v)
     F = f;
 }
 
+// RETI ends the service of the first device of the daisy chain in service.
+inline void reti_daisy()
+{
+    for (const z80_daisy_chain *d = Z80.daisy; d->irq_param != -1; ++d)
+        if (d->irq_state(d->irq_param) & Z80_DAISY_IEO) {
+            d->interrupt_reti(d->irq_param);
+            break;
+        }
+}
+
 template <int OP>
-void ed()
+Z80_INLINE void ed(cursor &c)
 {
     constexpr int x = OP >> 6, y = (OP >> 3) & 7, z = OP & 7, p = y >> 1, q = y & 1;
     q_clear();
     if constexpr (x == 1) {
         if constexpr (z == 0) {   // IN r,(C)
             Z80.wz.w = std::uint16_t(Z80.bc.w + 1);
-            const data8_t v = in(Z80.bc.w);
+            const data8_t v = in(c, Z80.bc.w);
             F = data8_t((F & CF) | SZP[v]);
             if constexpr (y != 6)
                 reg8<y, 0>() = v;
             q_set();
         } else if constexpr (z == 1) {   // OUT (C),r; OUT (C),0
             if constexpr (y == 6)
-                out(Z80.bc.w, 0);
+                out(c, Z80.bc.w, 0);
             else
-                out(Z80.bc.w, reg8<y, 0>());
+                out(c, Z80.bc.w, reg8<y, 0>());
             Z80.wz.w = std::uint16_t(Z80.bc.w + 1);
         } else if constexpr (z == 2) {
             if constexpr (q == 0)
@@ -804,27 +822,22 @@ void ed()
             else
                 adc16(rp<p, 0>().w);
         } else if constexpr (z == 3) {
-            const std::uint16_t a = arg16();
+            const std::uint16_t a = arg16(c);
             if constexpr (q == 0)
-                wm16(a, rp<p, 0>().w);
+                wm16(c, a, rp<p, 0>().w);
             else
-                rp<p, 0>().w = rm16(a);
+                rp<p, 0>().w = rm16(c, a);
             Z80.wz.w = std::uint16_t(a + 1);
         } else if constexpr (z == 4) {   // NEG
             const data8_t v = A;
             A = 0;
             alu<2>(v);
         } else if constexpr (z == 5) {   // RETN; RETI (y = 1) also tells the daisy chain
-            ret();
+            ret(c);
             Z80.iff1 = Z80.iff2;
             if constexpr (y == 1) {
-                if (Z80.daisy) {
-                    for (const z80_daisy_chain *d = Z80.daisy; d->irq_param != -1; ++d)
-                        if (d->irq_state(d->irq_param) & Z80_DAISY_IEO) {
-                            d->interrupt_reti(d->irq_param);
-                            break;
-                        }
-                }
+                if (Z80.daisy)
+                    bus(c, reti_daisy);
             }
             update_service();
         } else if constexpr (z == 6) {
@@ -839,15 +852,15 @@ void ed()
                 A = y == 2 ? Z80.i : data8_t((Z80.r & 0x7f) | (Z80.r2 & 0x80));
                 F = data8_t((F & CF) | SZ[A] | (Z80.iff2 ? PF : 0));
                 Z80.after_ldair = 1;
-                Z80.service = 1;
+                update_service();
                 q_set();
             } else if constexpr (y == 4 || y == 5) {   // RRD / RLD
-                const data8_t v = rm(Z80.hl.w);
+                const data8_t v = rm(c, Z80.hl.w);
                 if constexpr (y == 4) {
-                    wm(Z80.hl.w, data8_t((A << 4) | (v >> 4)));
+                    wm(c, Z80.hl.w, data8_t((A << 4) | (v >> 4)));
                     A = data8_t((A & 0xf0) | (v & 0x0f));
                 } else {
-                    wm(Z80.hl.w, data8_t((v << 4) | (A & 0x0f)));
+                    wm(c, Z80.hl.w, data8_t((v << 4) | (A & 0x0f)));
                     A = data8_t((A & 0xf0) | (v >> 4));
                 }
                 Z80.wz.w = std::uint16_t(Z80.hl.w + 1);
@@ -859,15 +872,15 @@ void ed()
         constexpr int D = (y & 1) ? -1 : 1;
         constexpr bool repeat = y >= 6;
         if constexpr (z == 0) {
-            if (ldx<D>() && repeat)
-                block_repeat<OP>();
+            if (ldx<D>(c) && repeat)
+                block_repeat<OP>(c);
         } else if constexpr (z == 1) {
-            if (cpx<D>() && repeat)
-                block_repeat<OP>();
+            if (cpx<D>(c) && repeat)
+                block_repeat<OP>(c);
         } else {
-            const data8_t v = z == 2 ? inx<D>() : outx<D>();
+            const data8_t v = z == 2 ? inx<D>(c) : outx<D>(c);
             if (repeat && Z80.bc.b.h) {
-                block_repeat<OP>();
+                block_repeat<OP>(c);
                 io_repeat_flags(v);
             }
         }
@@ -879,14 +892,27 @@ void ed()
 // ---------------------------------------------------------------------------
 // The six tables.
 
+template <auto H>
+cursor entry(cursor c)
+{
+    H(c);
+    return c;
+}
+template <int OP>
+cursor xycb_entry(cursor c, offs_t a)
+{
+    xycb<OP>(c, a);
+    return c;
+}
+
 template <int X, std::size_t... I>
-constexpr std::array<handler, 256> make_main(std::index_sequence<I...>) { return {{&op<X, int(I)>...}}; }
+constexpr std::array<handler, 256> make_main(std::index_sequence<I...>) { return {{&entry<&op<X, int(I)>>...}}; }
 template <std::size_t... I>
-constexpr std::array<handler, 256> make_cb(std::index_sequence<I...>) { return {{&cb<int(I)>...}}; }
+constexpr std::array<handler, 256> make_cb(std::index_sequence<I...>) { return {{&entry<&cb<int(I)>>...}}; }
 template <std::size_t... I>
-constexpr std::array<handler, 256> make_ed(std::index_sequence<I...>) { return {{&ed<int(I)>...}}; }
+constexpr std::array<handler, 256> make_ed(std::index_sequence<I...>) { return {{&entry<&ed<int(I)>>...}}; }
 template <std::size_t... I>
-constexpr std::array<xycb_handler, 256> make_xycb(std::index_sequence<I...>) { return {{&xycb<int(I)>...}}; }
+constexpr std::array<xycb_handler, 256> make_xycb(std::index_sequence<I...>) { return {{&xycb_entry<int(I)>...}}; }
 
 constexpr auto seq = std::make_index_sequence<256>{};
 constexpr std::array<handler, 256> op_main = make_main<0>(seq);
@@ -896,70 +922,101 @@ constexpr std::array<handler, 256> op_cb = make_cb(seq);
 constexpr std::array<handler, 256> op_ed = make_ed(seq);
 constexpr std::array<xycb_handler, 256> op_xycb = make_xycb(seq);
 
-void prefix_cb()
+// The opcode after a CB, ED, DD or FD prefix, by the table it belongs to.
+template <int TABLE>
+inline void prefixed(const std::array<handler, 256> &table)
 {
+    cursor c = collected();
     ++Z80.r;
-    const data8_t o = rop();
-    z80_ICount -= cc[Z80_TABLE_cb][o];
-    op_cb[o]();
+    const data8_t o = rop(c);
+    c.icount -= cc[TABLE][o];
+    publish(table[o](c));
 }
 
-void prefix_ed()
-{
-    ++Z80.r;
-    const data8_t o = rop();
-    z80_ICount -= cc[Z80_TABLE_ed][o];
-    op_ed[o]();
-}
-
+void prefix_cb() { prefixed<Z80_TABLE_cb>(op_cb); }
+void prefix_ed() { prefixed<Z80_TABLE_ed>(op_ed); }
 template <int X>
-void prefix_xy()
-{
-    ++Z80.r;
-    const data8_t o = rop();
-    z80_ICount -= cc[Z80_TABLE_xy][o];
-    (X == 1 ? op_dd : op_fd)[o]();
-}
+void prefix_xy() { prefixed<Z80_TABLE_xy>(X == 1 ? op_dd : op_fd); }
 
 // DD CB d op: neither d nor op is an opcode fetch, so R does not count them.
 template <int X>
 void prefix_xycb()
 {
-    const offs_t a = ea<X>();
-    const data8_t o = arg();
-    z80_ICount -= cc[Z80_TABLE_xycb][o];
-    op_xycb[o](a);
+    cursor c = collected();
+    const offs_t a = ea<X>(c);
+    const data8_t o = arg(c);
+    c.icount -= cc[Z80_TABLE_xycb][o];
+    publish(op_xycb[o](c, a));
 }
 
 // Runs one opcode given from outside the program (the data bus in interrupt
 // mode 0), charging its cycles plus 2.
 void execute_bus_opcode(data8_t o)
 {
-    z80_ICount -= cc[Z80_TABLE_op][o] + 2;
-    op_main[o]();
+    cursor c = collected();
+    c.icount -= cc[Z80_TABLE_op][o] + 2;
+    publish(op_main[o](c));
 }
 
 #undef A
 #undef F
+
+// The run loop jumps to the main table's handlers (the same ones as op_main)
+// by a table of label addresses, so that the cursor stays in registers from
+// one instruction to the next. The labels come from the opcode numbers.
+#define Z80_HEX16(M, h) \
+    M(h##0) M(h##1) M(h##2) M(h##3) M(h##4) M(h##5) M(h##6) M(h##7) \
+    M(h##8) M(h##9) M(h##a) M(h##b) M(h##c) M(h##d) M(h##e) M(h##f)
+#define Z80_HEX256(M) \
+    Z80_HEX16(M, 0x0) Z80_HEX16(M, 0x1) Z80_HEX16(M, 0x2) Z80_HEX16(M, 0x3) \
+    Z80_HEX16(M, 0x4) Z80_HEX16(M, 0x5) Z80_HEX16(M, 0x6) Z80_HEX16(M, 0x7) \
+    Z80_HEX16(M, 0x8) Z80_HEX16(M, 0x9) Z80_HEX16(M, 0xa) Z80_HEX16(M, 0xb) \
+    Z80_HEX16(M, 0xc) Z80_HEX16(M, 0xd) Z80_HEX16(M, 0xe) Z80_HEX16(M, 0xf)
+#define Z80_LABEL_ADDRESS(n) &&op_##n,
+
+// The start of an instruction: its opcode comes from the given fetch.
+#define Z80_DISPATCH(fetch_opcode)           \
+    {                                        \
+        Z80.prvpc = std::uint16_t(c.pc);     \
+        ++Z80.r;                             \
+        const unsigned o = fetch_opcode;     \
+        c.icount -= cycles_of[o];            \
+        goto *handlers[o];                   \
+    }
+
+// Each handler ends in its own dispatch of the next opcode, read at once
+// when the PC lies in dispatch_size; a boundary with work to do or a fetch
+// outside the window goes the long way, through start.
+#define Z80_HANDLER(n)                                          \
+    op_##n:                                                     \
+    op<0, n>(c);                                                \
+    if (c.icount <= 0)                                          \
+        goto done;                                              \
+    if (offs_t(c.pc) - win_lo >= dispatch_size) [[unlikely]]   \
+        goto start;                                             \
+    Z80_DISPATCH(opcode_base[c.pc++])
 
 }  // namespace z80
 
 int z80_execute(int cycles)
 {
     using namespace z80;
+    static const void *const handlers[256] = {Z80_HEX256(Z80_LABEL_ADDRESS)};
     z80_ICount = cycles;
     // The memory system resets the opcode bases at every CPU switch.
     rebase(Z80.pc.w);
-    do {
-        if (Z80.service) [[unlikely]] {
-            if (!service_boundary())
-                break;
-        }
-        Z80.prvpc = Z80.pc.w;
-        ++Z80.r;
-        const data8_t o = rop();
-        z80_ICount -= cc[Z80_TABLE_op][o];
-        op_main[o]();
-    } while (z80_ICount > 0);
-    return cycles - z80_ICount;
+    cursor c = collected();
+    // The main cycle table is taken once a slice: a new one set from inside
+    // the slice counts from the next.
+    const data8_t *const cycles_of = cc[Z80_TABLE_op];
+start:
+    if (Z80.service) [[unlikely]] {
+        if (!bus(c, service_boundary))
+            goto done;
+    }
+    Z80_DISPATCH(fetch<true>(c))
+    Z80_HEX256(Z80_HANDLER)
+done:
+    publish(c);
+    return cycles - c.icount;
 }

@@ -387,6 +387,98 @@ TEST_F(Z80Test, ContextsSwapWholeStates)
     EXPECT_EQ(z80_get_reg(Z80_IM), 0u);
 }
 
+// Flat memory whose write to 0x4000 looks at the running CPU from outside:
+// it notes the PC and the cycles left, may put the context aside and back
+// (as the services of another CPU of the same kind do) and may burn cycles.
+struct hook_probe {
+    unsigned pc;
+    int icount;
+    bool swap_context;
+    int burn;
+} probe;
+
+data8_t probe_read(offs_t a) { return ram[a & 0xffff]; }
+void probe_write(offs_t a, data8_t v)
+{
+    ram[a & 0xffff] = v;
+    if (a != 0x4000)
+        return;
+    probe.pc = z80_get_pc();
+    probe.icount = z80_ICount;
+    if (probe.swap_context) {
+        std::vector<unsigned char> saved(z80_get_context(nullptr));
+        z80_get_context(saved.data());
+        z80_set_context(saved.data());
+    }
+    z80_burn(probe.burn);
+}
+data8_t probe_in(offs_t) { return 0xff; }
+void probe_out(offs_t, data8_t) {}
+int probe_set_op_base(offs_t)
+{
+    opcode_base = opcode_arg_base = ram.data();
+    return mem_ram;
+}
+
+class Z80HookTest : public Z80Test {
+protected:
+    void SetUp() override
+    {
+        Z80Test::SetUp();
+        probe = {};
+        static const z80_memory_hooks hooks = {probe_read, probe_write, probe_in, probe_out, probe_set_op_base, 16};
+        z80_set_memory_hooks(&hooks);
+    }
+};
+
+TEST_F(Z80HookTest, AMemoryHandlerSeesThePcAndTheCyclesAndCanEndTheSlice)
+{
+    load({0x21, 0x00, 0x40, 0x77, 0x00, 0x00}, 0x100);   // LD HL,0x4000; LD (HL),A; NOPs
+    z80_set_reg(Z80_PC, 0x100);
+    probe.burn = 1000;
+    EXPECT_EQ(z80_execute(100), 10 + 7 + 1000);   // the slice ends after the store
+    EXPECT_EQ(probe.pc, 0x104u);                  // past the store
+    EXPECT_EQ(probe.icount, 100 - 10 - 7);        // the store already charged
+    EXPECT_EQ(z80_get_pc(), 0x104u);
+}
+
+TEST_F(Z80HookTest, InstructionsRunOverTheTopOfMemory)
+{
+    // DJNZ not taken at 0xFFFF, its displacement at 0x0000, then LD A,0x42.
+    load({0x10, 0x00, 0x3e, 0x42}, 0xffff);
+    z80_set_reg(Z80_BC, 0x0100);
+    z80_set_reg(Z80_PC, 0xffff);
+    EXPECT_EQ(z80_execute(8 + 7), 8 + 7);
+    EXPECT_EQ(z80_get_reg(Z80_AF) >> 8, 0x42u);
+    EXPECT_EQ(z80_get_pc(), 0x0003u);
+
+    // LD (HL),A at 0xFFFF whose write puts the context aside and back, which
+    // empties the fetch window; then LD A,0x24 from 0x0000.
+    load({0x77, 0x3e, 0x24}, 0xffff);
+    z80_set_reg(Z80_HL, 0x4000);
+    z80_set_reg(Z80_PC, 0xffff);
+    probe.swap_context = true;
+    EXPECT_EQ(z80_execute(7 + 7), 7 + 7);
+    EXPECT_EQ(ram[0x4000], 0x42);
+    EXPECT_EQ(z80_get_reg(Z80_AF) >> 8, 0x24u);
+    EXPECT_EQ(z80_get_pc(), 0x0002u);
+}
+
+TEST_F(Z80Test, ARepeatingBlockInstructionTakesBits3And5FromItsOwnAddress)
+{
+    // LDIR at 0x07FE: going back to itself, F's bits 3 and 5 come from 0x07,
+    // the high byte of its own address, not from 0x08 past it.
+    load({0xed, 0xb0}, 0x07fe);
+    z80_set_reg(Z80_HL, 0x4000);
+    z80_set_reg(Z80_DE, 0x5000);
+    z80_set_reg(Z80_BC, 2);
+    z80_set_reg(Z80_AF, 0x0000);
+    z80_set_reg(Z80_PC, 0x07fe);
+    EXPECT_EQ(z80_execute(1), 21);
+    EXPECT_EQ(z80_get_pc(), 0x07feu);
+    EXPECT_EQ(z80_get_reg(Z80_AF) & 0x28, 0x07u & 0x28);
+}
+
 TEST_F(Z80Test, CycleTablesCanBeReplaced)
 {
     const auto *op = static_cast<const data8_t *>(z80_get_cycle_table(Z80_TABLE_op));
