@@ -1,4 +1,4 @@
-// A 384x224 frame shown at 2x2 and 3x3 in the 16bpp and 16bpp_lookup forms:
+// A 384x224 frame shown at 2x2 and 3x3 in the 8bpp, 16bpp and 16bpp_lookup forms:
 // the full-frame blitters on the plain and the fast path, the dirty member
 // on a fully dirty frame, and the frame copiers alone. Each reports the
 // bytes written to frame memory per second and the ratio to memcpy of the
@@ -59,7 +59,8 @@ scene set_up(int form, int factor, bool dirty)
         return true;
     }();
     (void)once;
-    set_color_depth(16);
+    const int depth = form == FORM_8BPP ? 8 : 16;
+    set_color_depth(depth);
     int w = factor == 2 ? 800 : 1280, h = factor == 2 ? 600 : 1024;
     set_gfx_mode(GFX_VESA3, w, h, 0, 0);
     gfx_width = w;
@@ -74,7 +75,7 @@ scene set_up(int form, int factor, bool dirty)
     gfx_xoffset = (w - frame_w * factor) / 2 & ~7;
     gfx_yoffset = (h - frame_h * factor) / 2;
     skipcolumns = skiplines = 0;
-    static osd_bitmap *bitmap = [] {
+    static osd_bitmap *bitmap16 = [] {
         osd_bitmap *b = osd_alloc_bitmap(frame_w, frame_h, 16);
         std::mt19937 rng(1);
         for (int y = 0; y < frame_h; y++)
@@ -84,9 +85,16 @@ scene set_up(int form, int factor, bool dirty)
             e = (rng() & 0xFFFF) * 0x10001u;
         return b;
     }();
+    static osd_bitmap *bitmap8 = [] {
+        osd_bitmap *b = osd_alloc_bitmap(frame_w, frame_h, 8);
+        std::mt19937 rng(2);
+        for (int y = 0; y < frame_h; y++)
+            for (int x = 0; x < frame_w; x++)
+                bitmap_line<std::uint8_t>(b, y)[x] = std::uint8_t(rng());
+        return b;
+    }();
     std::memset(dirty_grid, 1, sizeof dirty_grid);
-    (void)form;
-    return {bitmap, std::size_t(frame_w) * factor * 2 * frame_h * factor};
+    return {depth == 8 ? bitmap8 : bitmap16, std::size_t(frame_w) * factor * (depth / 8) * frame_h * factor};
 }
 
 template <typename Body>
@@ -130,12 +138,18 @@ void copier_alone(benchmark::State &state, int form, int factor)
     _farsetsel(screen->seg);
     long stride = long(s.bitmap->line[1] - s.bitmap->line[0]);
     measure(state, s.bytes, [&] {
-        copy(frame_w * 2 / 4, frame_h, s.bitmap->line[0], stride, first + (unsigned long)gfx_xoffset * 2, pitch);
+        const int bytes = form == FORM_8BPP ? 1 : 2;
+        copy(frame_w * bytes / 4, frame_h, s.bitmap->line[0], stride, first + (unsigned long)gfx_xoffset * bytes,
+             pitch);
     });
 }
 
 }  // namespace
 
+BENCHMARK_CAPTURE(full_frame, plain_2x2_8bpp, FORM_8BPP, 2, 0);
+BENCHMARK_CAPTURE(full_frame, fast_2x2_8bpp, FORM_8BPP, 2, 1);
+BENCHMARK_CAPTURE(full_frame, plain_3x3_8bpp, FORM_8BPP, 3, 0);
+BENCHMARK_CAPTURE(full_frame, fast_3x3_8bpp, FORM_8BPP, 3, 1);
 BENCHMARK_CAPTURE(full_frame, plain_2x2_16bpp, FORM_16BPP, 2, 0);
 BENCHMARK_CAPTURE(full_frame, fast_2x2_16bpp, FORM_16BPP, 2, 1);
 BENCHMARK_CAPTURE(full_frame, plain_3x3_16bpp, FORM_16BPP, 3, 0);
@@ -144,10 +158,12 @@ BENCHMARK_CAPTURE(full_frame, plain_2x2_16bpp_lookup, FORM_16BPP_LOOKUP, 2, 0);
 BENCHMARK_CAPTURE(full_frame, fast_2x2_16bpp_lookup, FORM_16BPP_LOOKUP, 2, 1);
 BENCHMARK_CAPTURE(full_frame, plain_3x3_16bpp_lookup, FORM_16BPP_LOOKUP, 3, 0);
 BENCHMARK_CAPTURE(full_frame, fast_3x3_16bpp_lookup, FORM_16BPP_LOOKUP, 3, 1);
+BENCHMARK_CAPTURE(dirty_frame, dirty_2x2_8bpp, FORM_8BPP, 2);
 BENCHMARK_CAPTURE(dirty_frame, dirty_2x2_16bpp, FORM_16BPP, 2);
 BENCHMARK_CAPTURE(dirty_frame, dirty_3x3_16bpp, FORM_16BPP, 3);
 BENCHMARK_CAPTURE(dirty_frame, dirty_2x2_16bpp_lookup, FORM_16BPP_LOOKUP, 2);
 BENCHMARK_CAPTURE(dirty_frame, dirty_3x3_16bpp_lookup, FORM_16BPP_LOOKUP, 3);
+BENCHMARK_CAPTURE(copier_alone, copy_2x2_8bpp, FORM_8BPP, 2);
 BENCHMARK_CAPTURE(copier_alone, copy_2x2_16bpp, FORM_16BPP, 2);
 BENCHMARK_CAPTURE(copier_alone, copy_3x3_16bpp, FORM_16BPP, 3);
 BENCHMARK_CAPTURE(copier_alone, copy_2x2_16bpp_lookup, FORM_16BPP_LOOKUP, 2);

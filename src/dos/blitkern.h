@@ -23,8 +23,6 @@ template <int F>
 using form_pixel = std::conditional_t<F == FORM_8BPP, std::uint8_t,
                                       std::conditional_t<F == FORM_32BPP, std::uint32_t, std::uint16_t>>;
 
-// Widens `pixels` source pixels (a multiple of 4) into `out`, which receives
-// pixels x X x bytes / 4 words.
 // One source pixel; the source lines need not be aligned.
 template <int F>
 inline form_pixel<F> pixel_at(const std::uint8_t *s, int i)
@@ -34,6 +32,86 @@ inline form_pixel<F> pixel_at(const std::uint8_t *s, int i)
     return v;
 }
 
+// The pixels one group widens: a whole number of 32-bit words at every
+// factor (4 of 8 bits, 2 of 16 bits, 1 of 32 bits).
+template <int F>
+inline constexpr int group_pixels = 4 / form_bytes<F>;
+
+// Whether groups of the form widen in parallel (see expand_line): the
+// 8-bit and plain 16-bit forms at factors 2 and 4.
+template <int F, int X>
+inline constexpr bool parallel_groups = (F == FORM_8BPP || F == FORM_16BPP) && (X == 2 || X == 4);
+
+// Widens one group of pixels from s into X words at out (at factor 1 only
+// the lookup form: expand_line copies the others). At factors 2 and 4
+// 8-bit pixels take the values of doublepixel_tab and replicate4_table
+// computed, so that the compiler can widen many groups at once; at factor 3
+// the table reads cost less.
+template <int F, int X>
+inline void expand_group(const std::uint8_t *s, std::uint32_t *out)
+{
+    if constexpr (F == FORM_8BPP) {
+        constexpr auto twice = [](std::uint8_t v) { return std::uint32_t(v) * 0x0101u; };
+        constexpr auto four = [](std::uint8_t v) { return std::uint32_t(v) * 0x01010101u; };
+        if constexpr (X == 2) {
+            *out++ = twice(s[0]) | twice(s[1]) << 16;
+            *out++ = twice(s[2]) | twice(s[3]) << 16;
+        } else if constexpr (X == 3) {
+            const std::uint32_t a = replicate4_table[s[0]], b = replicate4_table[s[1]];
+            const std::uint32_t c = replicate4_table[s[2]], d = replicate4_table[s[3]];
+            *out++ = (a & 0x00FFFFFF) | (b & 0xFF000000);
+            *out++ = (b & 0x0000FFFF) | (c & 0xFFFF0000);
+            *out++ = (c & 0x000000FF) | (d & 0xFFFFFF00);
+        } else {
+            *out++ = four(s[0]);
+            *out++ = four(s[1]);
+            *out++ = four(s[2]);
+            *out++ = four(s[3]);
+        }
+    } else if constexpr (F == FORM_16BPP) {
+        const std::uint32_t a = pixel_at<F>(s, 0), b = pixel_at<F>(s, 1);
+        if constexpr (X == 2) {
+            *out++ = a | a << 16;
+            *out++ = b | b << 16;
+        } else if constexpr (X == 3) {
+            *out++ = a | a << 16;
+            *out++ = a | b << 16;
+            *out++ = b | b << 16;
+        } else {
+            *out++ = a | a << 16;
+            *out++ = a | a << 16;
+            *out++ = b | b << 16;
+            *out++ = b | b << 16;
+        }
+    } else if constexpr (F == FORM_16BPP_LOOKUP) {
+        const std::uint32_t a = palette_16bit_lookup[pixel_at<F>(s, 0)];
+        const std::uint32_t b = palette_16bit_lookup[pixel_at<F>(s, 1)];
+        if constexpr (X == 1) {
+            *out++ = (a & 0xFFFF) | (b & 0xFFFF0000);
+        } else if constexpr (X == 2) {
+            *out++ = a;
+            *out++ = b;
+        } else if constexpr (X == 3) {
+            *out++ = a;
+            *out++ = (a & 0xFFFF) | (b & 0xFFFF0000);
+            *out++ = b;
+        } else {
+            *out++ = a;
+            *out++ = a;
+            *out++ = b;
+            *out++ = b;
+        }
+    } else {
+        const std::uint32_t v = pixel_at<F>(s, 0);
+        for (int k = 0; k < X; k++)
+            *out++ = v;
+    }
+}
+
+// Widens `pixels` source pixels (a multiple of 4) into `out`, which receives
+// pixels x X x bytes / 4 words, group by group; where groups widen in
+// parallel, eight at a time through a local block first (nothing else can
+// alias it, so the compiler widens them together).
 template <int F, int X>
 inline void expand_line(const void *source, int pixels, std::uint32_t *out)
 {
@@ -41,67 +119,17 @@ inline void expand_line(const void *source, int pixels, std::uint32_t *out)
     const auto *bytes = static_cast<const std::uint8_t *>(source);
     if constexpr (X == 1 && F != FORM_16BPP_LOOKUP) {
         std::memcpy(out, bytes, std::size_t(pixels) * form_bytes<F>);
-    } else if constexpr (F == FORM_8BPP) {
-        const std::uint8_t *s = bytes;
-        for (int i = 0; i < pixels; i += 4, s += 4) {
-            if constexpr (X == 2) {
-                *out++ = std::uint32_t(doublepixel_tab[s[0]]) | std::uint32_t(doublepixel_tab[s[1]]) << 16;
-                *out++ = std::uint32_t(doublepixel_tab[s[2]]) | std::uint32_t(doublepixel_tab[s[3]]) << 16;
-            } else if constexpr (X == 3) {
-                const std::uint32_t a = replicate4_table[s[0]], b = replicate4_table[s[1]];
-                const std::uint32_t c = replicate4_table[s[2]], d = replicate4_table[s[3]];
-                *out++ = (a & 0x00FFFFFF) | (b & 0xFF000000);
-                *out++ = (b & 0x0000FFFF) | (c & 0xFFFF0000);
-                *out++ = (c & 0x000000FF) | (d & 0xFFFFFF00);
-            } else {
-                *out++ = replicate4_table[s[0]];
-                *out++ = replicate4_table[s[1]];
-                *out++ = replicate4_table[s[2]];
-                *out++ = replicate4_table[s[3]];
-            }
-        }
-    } else if constexpr (F == FORM_16BPP) {
-        for (int i = 0; i < pixels; i += 2) {
-            const std::uint32_t a = pixel_at<F>(bytes, i), b = pixel_at<F>(bytes, i + 1);
-            if constexpr (X == 2) {
-                *out++ = a | a << 16;
-                *out++ = b | b << 16;
-            } else if constexpr (X == 3) {
-                *out++ = a | a << 16;
-                *out++ = a | b << 16;
-                *out++ = b | b << 16;
-            } else {
-                *out++ = a | a << 16;
-                *out++ = a | a << 16;
-                *out++ = b | b << 16;
-                *out++ = b | b << 16;
-            }
-        }
-    } else if constexpr (F == FORM_16BPP_LOOKUP) {
-        const std::uint32_t *lookup = palette_16bit_lookup;
-        for (int i = 0; i < pixels; i += 2) {
-            const std::uint32_t a = lookup[pixel_at<F>(bytes, i)], b = lookup[pixel_at<F>(bytes, i + 1)];
-            if constexpr (X == 1) {
-                *out++ = (a & 0xFFFF) | (b & 0xFFFF0000);
-            } else if constexpr (X == 2) {
-                *out++ = a;
-                *out++ = b;
-            } else if constexpr (X == 3) {
-                *out++ = a;
-                *out++ = (a & 0xFFFF) | (b & 0xFFFF0000);
-                *out++ = b;
-            } else {
-                *out++ = a;
-                *out++ = a;
-                *out++ = b;
-                *out++ = b;
-            }
-        }
     } else {
-        for (int i = 0; i < pixels; i++) {
-            const std::uint32_t v = pixel_at<F>(bytes, i);
-            for (int k = 0; k < X; k++)
-                *out++ = v;
+        constexpr int G = group_pixels<F>, N = 8, step = G * form_bytes<F>;
+        constexpr bool blocks = parallel_groups<F, X>;
+        int i = 0;
+        for (; blocks && i + G * N <= pixels; i += G * N, bytes += step * N, out += X * N) {
+            std::uint32_t block[X * N];
+            for (int k = 0; k < N; k++)
+                expand_group<F, X>(bytes + k * step, block + k * X);
+            std::memcpy(out, block, sizeof block);
         }
+        for (; i < pixels; i += G, bytes += step, out += X)
+            expand_group<F, X>(bytes, out);
     }
 }

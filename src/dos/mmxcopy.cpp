@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-// Stores `bytes` (a multiple of 4) at `offset` of the current far selector:
-// 8 bytes at a time, a 4-byte store for the rest. A store that would pass
+// Stores `bytes` (a multiple of 4) at `offset` of the current far selector
+// in one block copy (stores of 8 bytes and wider). A store that would pass
 // the selector's limit is dropped whole (and counted) by the selector.
 static inline void store_block(unsigned long offset, const std::uint32_t *block, std::size_t bytes)
 {
@@ -17,27 +17,7 @@ static inline void store_block(unsigned long offset, const std::uint32_t *block,
         pc::selector_write(v.selector, offset, block, bytes);
         return;
     }
-    std::uint8_t *d = v.base + offset;
-    const auto *s = reinterpret_cast<const std::uint8_t *>(block);
-    std::size_t i = 0;
-    for (; i + 32 <= bytes; i += 32) {
-        std::uint64_t q[4];
-        std::memcpy(q, s + i, 32);
-        std::memcpy(d + i, &q[0], 8);
-        std::memcpy(d + i + 8, &q[1], 8);
-        std::memcpy(d + i + 16, &q[2], 8);
-        std::memcpy(d + i + 24, &q[3], 8);
-    }
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t q;
-        std::memcpy(&q, s + i, 8);
-        std::memcpy(d + i, &q, 8);
-    }
-    if (i < bytes) {
-        std::uint32_t w;
-        std::memcpy(&w, s + i, 4);
-        std::memcpy(d + i, &w, 4);
-    }
+    std::memcpy(v.base + offset, block, bytes);
 }
 
 // The processor's multimedia state needs no clearing here.

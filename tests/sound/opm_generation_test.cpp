@@ -618,3 +618,30 @@ TEST_F(MainEngine, EnvelopeTimesFollowTheRateTables)
 }
 
 } // namespace
+
+// Phases run whether or not an operator sounds: a channel whose envelopes
+// have all ended keeps step with a keyed twin over one long update, with and
+// without phase modulation.
+TEST_F(MainEngine, PhasesRunWhileAChannelRests)
+{
+    for (int pms : {0, 7}) {
+        e.stop();
+        e.start(CLOCK, RATE);
+        for (int c : {0, 1}) {
+            channel_setup(e, c, 7);
+            for (int s : {M1, M2, C1, C2})
+                plain_operator(e, c, s);
+            e.write(0x38 + c, pms << 4);
+        }
+        e.write(0x18, 0xc0);
+        e.write(0x19, 0xff);
+        e.write(0x08, 0x78 | 1);
+        render(e, 10);     // the release rates written above end at once
+        render(e, 3000);
+        for (int s : {M1, M2, C1, C2}) {
+            SCOPED_TRACE(::testing::Message() << "PMS " << pms << ", slot " << s);
+            EXPECT_NE(chip()->channels[1].slots[s].phase, 0u);
+            EXPECT_EQ(chip()->channels[0].slots[s].phase, chip()->channels[1].slots[s].phase);
+        }
+    }
+}
