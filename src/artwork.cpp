@@ -6,7 +6,7 @@
 #include "common.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/video.h"
 #include "drawgfx.h"
 #include "palette.h"

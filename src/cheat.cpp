@@ -4,7 +4,7 @@
 
 #include "cpuintrf.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/osinput.h"
 #include "inptport.h"
 #include "memory.h"

@@ -2,7 +2,7 @@
 
 #include "dos/config.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/video.h"
 #include "png.h"
 #include "tilemap.h"

@@ -2,7 +2,7 @@
 
 #include "cpuintrf.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include "cpuint.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/osinput.h"
 #include "xobu.h"
 

@@ -5,7 +5,7 @@
 
 #include "dos/fileio.h"
 #include "dos/fronthlp.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/video.h"
 #include "palette.h"
 #include "xobu.h"

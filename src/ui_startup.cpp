@@ -2,7 +2,7 @@
 // information page, each waiting frame by frame for the user's answer.
 #include "usrintrf.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "drawgfx.h"
 #include "input.h"
 #include "inptport.h"

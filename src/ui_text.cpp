@@ -7,7 +7,7 @@
 #include "ui_text.h"
 
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <climits>
 #include <cstdlib>

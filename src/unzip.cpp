@@ -1,6 +1,6 @@
 #include "unzip.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "pc/dosfs.h"
 #include "pc/strcase.h"
 

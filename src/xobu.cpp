@@ -10,7 +10,7 @@
 #include "cpuintrf.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/msdos.h"
 #include "dos/video.h"
 #include "gfxdecode.h"

@@ -6,7 +6,7 @@
 #include "chips/vector.h"
 #include "common.h"
 #include "dos/config.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/video.h"
 #include "romload.h"
 #include "timer.h"

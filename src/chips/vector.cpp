@@ -6,7 +6,7 @@
 #include "dos/blit.h"
 #include "dos/config.h"
 #include "dos/dispmode.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/video.h"
 #include "drawgfx.h"
 #include "gfxdecode.h"

@@ -1,6 +1,6 @@
 #include "dos/osinput.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "inptport.h"
 #include "pc/dpmi.h"
 #include "pc/window.h"

@@ -2,7 +2,7 @@
 
 #include "dos/config.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/sound.h"
 #include "sndintrf.h"
 #include "sound/filter.h"

@@ -1,6 +1,6 @@
 #include "chips/vector.h"
 
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "dos/blit.h"
 #include "dos/config.h"
 #include "dos/dispmode.h"
