@@ -4,10 +4,10 @@
 #include "artwork.h"
 
 #include "common.h"
-#include "dos/config.h"
-#include "dos/fileio.h"
+#include "osd_options.h"
+#include "osd_file.h"
 #include "osd_log.h"
-#include "dos/video.h"
+#include "osd_video.h"
 #include "drawgfx.h"
 #include "palette.h"
 #include "png.h"

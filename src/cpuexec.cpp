@@ -2,7 +2,7 @@
 
 #include "cpuint.h"
 #include "cpuintrf.h"
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "osd_log.h"
 #include "hiscore.h"
 #include "inptport.h"

@@ -1,7 +1,7 @@
 #include "hiscore.h"
 
 #include "cpuintrf.h"
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "osd_log.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the state file written and read through the file layer.
 #include "state.h"
 
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "osd_log.h"
 #include "usrintrf.h"
 #include "xobu.h"

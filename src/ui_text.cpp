@@ -6,7 +6,7 @@
 // its translation. Lines beginning with ";" and empty lines are skipped.
 #include "ui_text.h"
 
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "osd_log.h"
 
 #include <climits>
