@@ -4,7 +4,7 @@
 // and the four frames after it, and the form without a keyboard.
 #include "ui/ui_kit.h"
 
-#include "dos/osinput.h"
+#include "osd_input.h"
 #include "input.h"
 #include "inptport.h"
 #include "ui_menu.h"
