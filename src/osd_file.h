@@ -116,7 +116,8 @@ int osd_wait_key();
 
 // Files the core opens by a path of its own (the ZIP reader's archives):
 // fopen() of the path as it lies on disk, letter case not mattering, as the
-// file layer finds every file.
+// file layer finds every file (for a mode that writes, missing folders of the
+// path are made first).
 std::FILE *osd_fopen_path(const char *path, const char *mode);
 // Compares two file names as the file layer matches them, without regard to
 // letter case; 0 when they are the same name.
