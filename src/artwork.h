@@ -6,7 +6,7 @@
 // type. Artwork is made only when the "artwork" option is on, and only on
 // 8- and 16-bit screens.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 #include <cstdint>
 

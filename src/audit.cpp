@@ -2,7 +2,7 @@
 
 #include "common.h"
 #include "driver.h"
-#include "dos/fileio.h"
+#include "osd_file.h"
 
 #include <cstdio>
 #include <vector>

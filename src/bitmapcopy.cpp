@@ -3,7 +3,7 @@
 // pens already, and are of the destination's depth.
 #include "drawgfx.h"
 
-#include "dos/video.h"
+#include "osd_video.h"
 #include "drawrules.h"
 #include "orientation.h"
 #include "tilemap.h"

@@ -3,9 +3,9 @@
 #include "cheat.h"
 
 #include "cpuintrf.h"
-#include "dos/fileio.h"
-#include "dos/log.h"
-#include "dos/osinput.h"
+#include "osd_file.h"
+#include "osd_log.h"
+#include "osd_input.h"
 #include "inptport.h"
 #include "memory.h"
 #include "input.h"

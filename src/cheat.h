@@ -2,7 +2,7 @@
 // written into the CPUs' memory every frame, the cheat menu and its pages,
 // and the state of the memory search and the watches.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

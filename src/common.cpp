@@ -1,9 +1,9 @@
 #include "common.h"
 
-#include "dos/config.h"
-#include "dos/fileio.h"
-#include "dos/log.h"
-#include "dos/video.h"
+#include "osd_options.h"
+#include "osd_file.h"
+#include "osd_log.h"
+#include "osd_video.h"
 #include "png.h"
 #include "tilemap.h"
 #include "xobu.h"

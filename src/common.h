@@ -3,7 +3,7 @@
 // in the game's orientation, screen snapshots, WAV samples, the memory
 // regions, the ROM-list walkers, and the ROM list and legal notice printers.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "romload.h"
 
 #include <cstddef>

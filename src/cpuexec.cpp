@@ -2,8 +2,8 @@
 
 #include "cpuint.h"
 #include "cpuintrf.h"
-#include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_file.h"
+#include "osd_log.h"
 #include "hiscore.h"
 #include "inptport.h"
 #include "profiler.h"

@@ -1,6 +1,6 @@
 #include "cpuint.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "timer.h"
 #include "xobu.h"
 

@@ -4,7 +4,7 @@
 #include "cpu/m68000/m68020.h"
 #include "cpu/z80/z80.h"
 #include "cpuexec.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "memory.h"
 #include "state.h"
 #include "timer.h"

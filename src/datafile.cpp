@@ -1,7 +1,7 @@
 #include "datafile.h"
 
 #include "driver.h"
-#include "dos/fileio.h"
+#include "osd_file.h"
 
 #include <algorithm>
 #include <cctype>

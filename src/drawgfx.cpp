@@ -6,7 +6,7 @@
 
 #include "alpha.h"
 #include "cpuexec.h"
-#include "dos/video.h"
+#include "osd_video.h"
 #include "drawrules.h"
 #include "orientation.h"
 #include "tilemap.h"

@@ -3,7 +3,7 @@
 // rotate-zoom copies and fills, for 8-, 15/16- and 32-bit bitmaps. Every
 // operation takes game coordinates and applies the machine orientation.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "gfxdecode.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Game and machine driver records, and the driver list.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "gfxdecode.h"
 #include "inptport.h"
 #include "memory.h"

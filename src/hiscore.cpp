@@ -1,8 +1,8 @@
 #include "hiscore.h"
 
 #include "cpuintrf.h"
-#include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_file.h"
+#include "osd_log.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 
 #include "chips/ticket.h"
 #include "common.h"
-#include "dos/fileio.h"
-#include "dos/osinput.h"
+#include "osd_file.h"
+#include "osd_input.h"
 #include "sound/mixer.h"
 #include "xobu.h"
 

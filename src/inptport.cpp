@@ -6,10 +6,10 @@
 #include "common.h"
 #include "cpuexec.h"
 #include "cpuint.h"
-#include "dos/config.h"
-#include "dos/fileio.h"
-#include "dos/log.h"
-#include "dos/osinput.h"
+#include "osd_options.h"
+#include "osd_file.h"
+#include "osd_log.h"
+#include "osd_input.h"
 #include "xobu.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // edge and auto-repeat memories, sequence evaluation, recording and text.
 #include "input.h"
 
-#include "dos/osinput.h"
+#include "osd_input.h"
 #include "inptport.h"
-#include "pc/clock.h"
+#include "osd_time.h"
 #include "xobu.h"
 
 #include <cstring>
@@ -368,7 +368,7 @@ void seq_to_text(const input_sequence *seq, char *buffer, int size)
 void seq_record_start()
 {
     record_count = 0;
-    record_last = dos_clock();
+    record_last = osd_clock();
     // Keys held now count only after they have been released once.
     for (code_info &c : code_map)
         c.memory = 1;
@@ -379,7 +379,7 @@ int seq_record_step(input_sequence *seq, int first)
     if (input_ui_pressed(IPT_UI_CANCEL))
         return 1;
 
-    if (record_count == SEQ_MAX || (record_count > 0 && dos_clock() - record_last > 60)) {
+    if (record_count == SEQ_MAX || (record_count > 0 && osd_clock() - record_last > 60)) {
         int position = first ? 0 : seq_length(*seq);
         if (position && position + record_count + 1 > SEQ_MAX)
             position = 0;
@@ -401,7 +401,7 @@ int seq_record_step(input_sequence *seq, int first)
     if (record_count && record_seq[record_count - 1] == code)
         record_seq[record_count - 1] = CODE_NOT;
     record_seq[record_count++] = code;
-    record_last = dos_clock();
+    record_last = osd_clock();
     return -1;
 }
 

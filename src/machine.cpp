@@ -7,7 +7,7 @@
 
 #include "artwork.h"
 #include "cheat.h"
-#include "dos/video.h"
+#include "osd_video.h"
 #include "palette.h"
 #include "profiler.h"
 #include "sndintrf.h"

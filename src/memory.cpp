@@ -5,7 +5,7 @@
 #include "memory.h"
 
 #include "cpuintrf.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "state.h"
 #include "xobu.h"
 

@@ -3,7 +3,7 @@
 // them by the machine orientation: swap x/y first, then flip x, then flip y
 // (flips mirror within the stored bitmap's size).
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "driver.h"
 
 #include <utility>

@@ -9,7 +9,7 @@
 #include "artwork.h"
 #include "common.h"
 #include "romload.h"
-#include "dos/video.h"
+#include "osd_video.h"
 #include "driver.h"
 #include "xobu.h"
 

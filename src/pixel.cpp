@@ -1,6 +1,6 @@
 #include "pixel.h"
 
-#include "dos/video.h"
+#include "osd_video.h"
 #include "drawgfx.h"
 #include "drawrules.h"
 #include "orientation.h"

@@ -2,7 +2,7 @@
 // pointers chosen for the machine's depth, orientation and dirty tracking;
 // and the light-gun crosshair.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 #include <array>
 #include <cstdint>

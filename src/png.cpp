@@ -3,10 +3,10 @@
 // inflated in one call into a buffer of exactly the size IHDR gives.
 #include "png.h"
 
-#include "dos/fileio.h"
-#include "dos/fronthlp.h"
-#include "dos/log.h"
-#include "dos/video.h"
+#include "osd_file.h"
+#include "osd_system.h"
+#include "osd_log.h"
+#include "osd_video.h"
 #include "palette.h"
 #include "xobu.h"
 

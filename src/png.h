@@ -6,7 +6,7 @@
 // diagnostic goes to the log; every failure returns 0 and leaves the file
 // open (the caller opened it and closes it).
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 #include <cstdint>
 

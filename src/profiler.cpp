@@ -1,8 +1,8 @@
 // The profiler's nesting stack, its six frames of sums and its table.
 #include "profiler.h"
 
-#include "dos/log.h"
-#include "dos/ticker.h"
+#include "osd_log.h"
+#include "osd_time.h"
 #include "ui_draw.h"
 #include "xobu.h"
 

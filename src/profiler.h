@@ -3,7 +3,7 @@
 // other modules brackets its work with profiler_mark(category) and
 // profiler_mark(PROFILER_END).
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 enum : int {
     PROFILER_END = -1,

@@ -2,10 +2,9 @@
 
 #include "common.h"
 #include "cpuintrf.h"
-#include "dos/config.h"
-#include "dos/fileio.h"
+#include "osd_options.h"
+#include "osd_file.h"
 #include "input.h"
-#include "pc/conio.h"
 #include "xobu.h"
 
 #include <cstdarg>
@@ -300,7 +299,7 @@ int display_rom_load_results(rom_load_state &st)
 
     if (st.warnings && !st.errors && !options.no_key_wait) {
         std::printf("Press any key to continue\n");
-        pc_getch();
+        osd_wait_key();
         if (code_pressed(KEYCODE_LCONTROL) && code_pressed(KEYCODE_C))
             return 1;
     }

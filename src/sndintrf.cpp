@@ -1,7 +1,7 @@
 #include "sndintrf.h"
 
 #include "common.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "sound/chip_entries.h"
 #include "sound/mixer.h"
 #include "sound/streams.h"

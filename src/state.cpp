@@ -3,8 +3,8 @@
 // the state file written and read through the file layer.
 #include "state.h"
 
-#include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_file.h"
+#include "osd_log.h"
 #include "usrintrf.h"
 #include "xobu.h"
 

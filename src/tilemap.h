@@ -1,6 +1,6 @@
 // The tilemap manager.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 struct tilemap;
 

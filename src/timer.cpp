@@ -1,7 +1,7 @@
 #include "timer.h"
 
 #include "cpuintrf.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "xobu.h"
 
 #include <climits>

@@ -4,7 +4,7 @@
 // message line). Positions are relative to the UI area of the machine
 // record; everything drawn is clipped to that area.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 struct gfx_element;
 

@@ -2,7 +2,7 @@
 // graphics sets until the user leaves it.
 #include "usrintrf.h"
 
-#include "dos/video.h"
+#include "osd_video.h"
 #include "drawgfx.h"
 #include "gfxdecode.h"
 #include "input.h"

@@ -3,8 +3,8 @@
 
 #include "cheat.h"
 #include "cpuexec.h"
-#include "dos/config.h"
-#include "dos/osinput.h"
+#include "osd_options.h"
+#include "osd_input.h"
 #include "input.h"
 #include "inptport.h"
 #include "ui_draw.h"

@@ -5,7 +5,7 @@
 // holding the main-list index in bits 0-11 and the open page's own state
 // (its selection + 1; 0 = the main list) from bit 12.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 
 #include "chips/vector.h"
 #include "cpuintrf.h"
-#include "dos/config.h"
-#include "dos/sound.h"
-#include "dos/video.h"
+#include "osd_options.h"
+#include "osd_sound.h"
+#include "osd_video.h"
 #include "input.h"
 #include "inptport.h"
 #include "sound/mixer.h"

@@ -2,7 +2,7 @@
 // CPU overclock, brightness, gamma, vector intensity), one shown at a time
 // at the bottom of the UI area and changed with UI Left / UI Right.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 // A slider: applies the increment (-1, 0 or +1) with its own step and
 // limits, then draws itself with onscreen_display_slider.

@@ -2,11 +2,11 @@
 // information page, each waiting frame by frame for the user's answer.
 #include "usrintrf.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "drawgfx.h"
 #include "input.h"
 #include "inptport.h"
-#include "pc/window.h"
+#include "osd_video.h"
 #include "ui_menu.h"
 #include "ui_text.h"
 #include "xobu.h"
@@ -21,7 +21,7 @@ const char *ui(int index) { return ui_get_string(index); }
 // Without a display the run has no keyboard (tests that script keys drive
 // the waits through the frame hook), so a start-up screen could never be
 // answered: it is shown for one frame and taken as accepted.
-bool startup_keyboard() { return pc::window_is_open() || update_video_hook != nullptr; }
+bool startup_keyboard() { return osd_display_shown() || update_video_hook != nullptr; }
 
 void clear_to_black(osd_bitmap *bitmap)
 {

@@ -6,8 +6,8 @@
 // its translation. Lines beginning with ";" and empty lines are skipped.
 #include "ui_text.h"
 
-#include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_file.h"
+#include "osd_log.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,8 +1,7 @@
 #include "unzip.h"
 
-#include "dos/log.h"
-#include "pc/dosfs.h"
-#include "pc/strcase.h"
+#include "osd_log.h"
+#include "osd_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,7 +105,7 @@ bool reopen(zip_archive &zip)
 {
     if (zip.fp)
         return true;
-    zip.fp = dos_fopen(zip.zip.c_str(), "rb");
+    zip.fp = osd_fopen_path(zip.zip.c_str(), "rb");
     if (!zip.fp) {
         errormsg("Opening for reading", error_filesystem, zip.zip);
         return false;
@@ -242,7 +241,7 @@ bool name_matches(const std::string &member, const char *file_name)
 {
     std::size_t slash = member.rfind('/');
     const char *base = member.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-    return stricmp(base, file_name) == 0;
+    return osd_filename_compare(base, file_name) == 0;
 }
 
 } // namespace
@@ -257,7 +256,7 @@ zip_ptr zip_open(const char *path)
 {
     auto zip = std::make_unique<zip_archive>();
     zip->zip = path;
-    zip->fp = dos_fopen(path, "rb");
+    zip->fp = osd_fopen_path(path, "rb");
     if (!zip->fp) {
         errormsg("Opening for reading", error_filesystem, zip->zip);
         return nullptr;

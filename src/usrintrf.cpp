@@ -8,10 +8,10 @@
 #include "cheat.h"
 #include "common.h"
 #include "cpuexec.h"
-#include "dos/config.h"
+#include "osd_options.h"
 
-#include "dos/sound.h"
-#include "dos/video.h"
+#include "osd_sound.h"
+#include "osd_video.h"
 #include "input.h"
 #include "inptport.h"
 #include "profiler.h"

@@ -3,7 +3,7 @@
 // line are in ui_draw.h, the setup menu in ui_menu.h, the sliders in
 // ui_sliders.h.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "ui_draw.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "chips/generic_video.h"
 
 #include "common.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "drawgfx.h"
 #include "xobu.h"
 

@@ -1,7 +1,7 @@
 // The math box's function codes.
 #include "chips/mathbox.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 
 std::int16_t mb_reg[16];
 std::int16_t mb_result;

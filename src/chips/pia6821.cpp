@@ -1,7 +1,7 @@
 // The 6821 PIA: registers, control lines and the wired-OR interrupt outputs.
 #include "chips/pia6821.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // latches, the mode-set and bit set/reset control words.
 #include "chips/ppi8255.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 
 ppi8255_state ppi8255[MAX_8255];
 

@@ -3,11 +3,9 @@
 // with its erase and dirty marks.
 #include "chips/vector.h"
 
-#include "dos/blit.h"
-#include "dos/config.h"
-#include "dos/dispmode.h"
-#include "dos/log.h"
-#include "dos/video.h"
+#include "osd_video.h"
+#include "osd_options.h"
+#include "osd_log.h"
 #include "drawgfx.h"
 #include "gfxdecode.h"
 #include "xobu.h"

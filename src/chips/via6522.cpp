@@ -2,7 +2,7 @@
 // core timers and the shift register's callbacks.
 #include "chips/via6522.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "timer.h"
 #include "xobu.h"
 

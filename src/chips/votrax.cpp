@@ -4,7 +4,7 @@
 
 #include "sound/mixer.h"
 #include "common.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 const char *const votrax_phonemes[VOTRAX_PHONEMES + 1] = {
     "EH3", "EH2", "EH1", "PA0", "DT",  "A1",  "A2",  "ZH",  "AH2", "I3",  "I2",  "I1",  "M",

@@ -3,7 +3,7 @@
 #include "chips/z80ctc.h"
 
 #include "cpu/z80/z80.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "timer.h"
 
 ctc_state ctcs[MAX_CTC];

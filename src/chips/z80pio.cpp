@@ -3,7 +3,7 @@
 #include "chips/z80pio.h"
 
 #include "cpu/z80/z80.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 pio_state pios[MAX_PIO];
 

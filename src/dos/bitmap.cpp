@@ -1,6 +1,6 @@
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <cstdlib>
 #include <new>

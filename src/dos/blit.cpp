@@ -2,8 +2,8 @@
 
 #include "dos/blitkern.h"
 #include "dos/dispmode.h"
-#include "dos/log.h"
-#include "dos/ticker.h"
+#include "osd_log.h"
+#include "osd_time.h"
 #include "dos/video.h"
 #include "pc/gfx.h"
 #include "pc/ports.h"

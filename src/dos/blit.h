@@ -3,7 +3,7 @@
 // slots), the dirty-cell members, and the VGA blitters (chained and planar,
 // the planar ones with page flipping).
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_video.h"
 
 #include <array>
 #include <string>
@@ -42,8 +42,3 @@ void reset_unchained_page();
 // Picks update_screen for the mode, the colour form and the factors, and
 // logs the name chosen.
 void choose_blitter();
-
-// osd_mark_dirty (dos/video.h) marks the 16x16 cells of the shown area that
-// a bitmap rectangle touches. Grid geometry: 256 cells a row, 39 rows (624 lines).
-inline constexpr int dirty_grid_columns = 256;
-inline constexpr int dirty_grid_rows = 39;

@@ -1,6 +1,6 @@
 #include "dos/cfgfile.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "datafile.h"
 #include "driver.h"
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/osinput.h"
 #include "dos/sound.h"
 #include "dos/video.h"

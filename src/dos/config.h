@@ -1,36 +1,12 @@
-// Configuration options: the options_record the front end fills before a game
-// runs and the other subsystems read, and the readers that fill it from the
+// Configuration options: the readers that fill the options_record
+// (osd_options.h) and the platform's own settings from the
 // built-in defaults, "xobu.cfg" (global sections, then the game's section)
 // and the command line, in that order.
 #pragma once
+#include "osd_options.h"
+
 #include <string>
 #include <vector>
-struct FakeFileHandle;
-
-struct options_record {
-    FakeFileHandle *record;         // input recording, or null
-    FakeFileHandle *playback;       // playback file, or null
-    FakeFileHandle *language_file;  // or null
-    int debug;                      // no option sets it
-    int cheat;
-    int no_key_wait;                // ROM loading does not wait for a key; no option sets it
-    int samplerate;                 // Hz, 5000-50000; 0 without sound
-    int samples;                    // use samples
-    int emulated_opl;               // 1 when ym3812opl is off; nothing reads it
-    int resamplefilter;
-    int color_depth;                // 0 automatic, 8, 15, 16 or 32
-    int vector_width, vector_height;  // 0 automatic
-    int debug_width, debug_height;  // stay 0
-    int norotate, ror, rol, flipx, flipy;
-    int beam;                       // unsigned 16.16 fixed point, 0x10000-0x100000
-    int flicker;                    // 0-255
-    int translucency;
-    int antialias;
-    int use_artwork;
-    int savegame;                   // name character of a state to load at start, or 0
-};
-
-extern options_record options;
 
 // Set by "-ignorecfg": every option then takes its default, and the file is
 // neither read nor written.

@@ -1,9 +1,9 @@
 #include "dos/dispmode.h"
 
 #include "dos/frame.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/svga15k.h"
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "dos/video.h"
 #include "driver.h"
 #include "pc/gfx.h"

@@ -2,6 +2,7 @@
 // 15.75 kHz VGA modes with their register lists, and the VESA modes.
 #pragma once
 #include "dos/vgaregs.h"
+#include "osd_video.h"
 
 #include <cstdint>
 
@@ -23,7 +24,6 @@ extern int video_fps;         // the game's rate, whole frames per second
 extern std::uint16_t doublepixel_tab[256];  // byte v twice
 extern std::uint32_t quadpixel_tab[256];    // byte v four times
 inline std::uint32_t (&replicate4_table)[256] = quadpixel_tab;
-extern unsigned char dirty_grid[10000];     // one byte per 16x16 cell, 256 cells a row
 
 struct tweaked_mode {
     int width, height;

@@ -1,8 +1,10 @@
 #include "dos/fileio.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "input.h"
+#include "pc/conio.h"
 #include "pc/dosfs.h"
+#include "pc/strcase.h"
 #include "unzip.h"
 #include "xobu.h"
 
@@ -632,3 +634,9 @@ int osd_show_loading_message(const char *name, int, int)
     std::fflush(stdout);
     return code_pressed(KEYCODE_LCONTROL) && code_pressed(KEYCODE_C) ? 1 : 0;
 }
+
+int osd_wait_key() { return pc_getch(); }
+
+std::FILE *osd_fopen_path(const char *path, const char *mode) { return dos_fopen(path, mode); }
+
+int osd_filename_compare(const char *a, const char *b) { return stricmp(a, b); }

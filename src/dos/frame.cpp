@@ -6,7 +6,7 @@
 #include "dos/osinput.h"
 #include "dos/sound.h"
 #include "dos/svga15k.h"
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "dos/video.h"
 #include "driver.h"
 #include "inptport.h"

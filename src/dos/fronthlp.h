@@ -2,10 +2,9 @@
 // of running a game. All output goes to standard output; the audit's
 // progress goes to standard error.
 #pragma once
-#include <cstdint>
+#include "osd_system.h"
 
-// The version text of the start-up banner: a number and the build date.
-extern const char xobu_version[];
+#include <cstdint>
 
 // Serves the action the command line asks for and returns the exit status,
 // or 1234 when a game is to be run. An argument beginning with "/" whose

@@ -1,4 +1,4 @@
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <cstdarg>
 

@@ -1,6 +1,6 @@
 #include "dos/mach64drv.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/video.h"
 #include "pc/gfx.h"
 #include "pc/mach64.h"

@@ -1,10 +1,6 @@
-// Platform start and stop around one game's run.
+// The platform library's start and stop, and its configuration.
 #pragma once
-
-// Starts sound, then input; 1 when sound fails (input is not started then).
-int osd_init();
-// Stops sound, then input.
-void osd_exit();
+#include "osd_system.h"
 
 // Starts Allegro for this program: with the display system when there is
 // one, else the system without drivers (configuration functions still work).

@@ -2,7 +2,7 @@
 
 #include "dos/cfgfile.h"
 #include "dos/config.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "inptport.h"
 #include "pc/dpmi.h"
 #include "pc/window.h"

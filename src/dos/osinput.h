@@ -1,28 +1,17 @@
-// Keyboard, joystick and mouse input of the platform: the key and joystick
-// code lists with their names, the pressed tests, analog sticks and
-// trackballs, joystick calibration, the default keys of keyboard-encoder
-// panels, and the once-per-frame poll. State is read from the input
-// library's arrays (`key`, `joy`, `num_joysticks`, `mouse_b`).
+// Keyboard, joystick and mouse input of the platform: its settings, the
+// joystick code numbers, the start, stop and once-per-frame poll, the
+// keyboard lights and the library seam behind the services of osd_input.h.
+// State is read from the input library's arrays (`key`, `joy`,
+// `num_joysticks`, `mouse_b`).
 #pragma once
-#include "input.h"
+#include "osd_input.h"
 
 #include <cstdint>
-
-struct ik;   // default-input-table row (the input-port module's)
 
 // Input settings, filled by the options reader before the game starts.
 extern int use_mouse;
 extern int joystick;       // library joystick type: 0 none, -1 autodetect, else a packed identifier
 extern int use_hotrod;     // keyboard layout: 0 plain, 1 "hotrod", 2 "hotrodse"
-
-// A row of the platform's key or joystick list; a list ends with a row
-// whose name is null.
-struct KeyboardInfo {
-    const char *name;
-    unsigned code;            // platform code
-    input_code standardcode;  // standard input_code, or CODE_OTHER
-};
-using JoystickInfo = KeyboardInfo;
 
 // Joystick codes: joystick 1-7 in bits 0-2, stick 1-based in bits 3-7,
 // axis (or button) 1-based in bits 8-13, direction 1 (towards the low end)
@@ -48,28 +37,8 @@ void msdos_shutdown_input();
 // since the last poll), and polls the joysticks.
 void msdos_poll_input();
 
-const KeyboardInfo *osd_get_key_list();
-const JoystickInfo *osd_get_joystick_list();
 // Rebuilds the joystick list from the library's joystick state.
 void build_joystick_list();
-
-// The key's state in the last poll's snapshot.
-int osd_is_key_pressed(unsigned keycode);
-// The next character of the keyboard buffer (after emptying it when flush
-// is set), 0 when there is none.
-int osd_read_key(int flush);
-int osd_is_joystick_pressed(unsigned joycode);
-void osd_analog_joystick_read(int player, int *analog_x, int *analog_y);
-void osd_trackball_read(int player, int *deltax, int *deltay);
-void osd_customize_input_defaults(ik *defaults);
-
-int osd_joystick_needs_calibration();
-void osd_joystick_start_calibration();
-// The text of the next calibration step, or null when all are done.
-const char *osd_joystick_calibrate_next();
-void osd_joystick_calibrate();
-// Saves the calibration data into the settings file and writes it.
-void osd_joystick_end_calibration();
 
 // The keyboard lights: the library's lock flags (0x100 scroll, 0x200 num,
 // 0x400 caps).

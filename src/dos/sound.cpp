@@ -1,7 +1,7 @@
 #include "dos/sound.h"
 
-#include "dos/log.h"
-#include "dos/ticker.h"
+#include "osd_log.h"
+#include "osd_time.h"
 #include "driver.h"
 #include "pc/audio.h"
 #include "pc/conio.h"

@@ -4,6 +4,8 @@
 // three frames (one voice per side) behind the play position, the master
 // volume, and the writes to a real OPL chip.
 #pragma once
+#include "osd_sound.h"
+
 #include <cstdint>
 
 // Audio settings, filled by the options reader before the game starts.
@@ -19,31 +21,17 @@ int msdos_init_seal();      // starts the audio library; 0 on success
 int msdos_init_sound();
 void msdos_shutdown_sound();
 
-// The mixer's audio stream: the start gives the first frame's sample count;
-// each update takes a frame (interleaved left, right in stereo) and gives
-// the next frame's count; counts follow the output rate and the driver's
-// frame rate, the fraction carried from frame to frame. A stream whose
-// voices could not be made stays silent (count 0).
-int osd_start_audio_stream(int stereo);
-int osd_update_audio_stream(std::int16_t *buffer);
-void osd_stop_audio_stream();
-
 // Once per frame, from the frame update: pumps the audio library and puts
 // the last frame into the ring. 1 when it ran.
 int msdos_update_audio();
-
-// Attenuation in dB, -32..0 (clamped); kept as the `volume` setting.
-void osd_set_master_volume(int attenuation);
-int osd_get_master_volume();
-// Mutes (0) or restores the master volume, as while the game is paused.
-void osd_sound_enable(int enable);
 
 // A real OPL chip's index and data ports (chip 0 only, with sound on).
 void opl_write_index(int chip, int reg);
 void opl_write_data(int chip, int value);
 
-// Test seams: while set, the three stream calls above go to these instead;
-// the tap sees every frame handed to the stream (count samples per side).
+// Test seams: while set, the three stream calls of osd_sound.h go to
+// these instead; the tap sees every frame handed to the stream (count
+// samples per side).
 struct audio_stream_hooks {
     int (*start)(int stereo);
     int (*update)(std::int16_t *buffer);

@@ -1,7 +1,7 @@
 #include "dos/svga15k.h"
 
 #include "dos/dispmode.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/mach64drv.h"
 #include "dos/video.h"
 #include "pc/dpmi.h"

@@ -1,6 +1,6 @@
-#include "dos/ticker.h"
+#include "osd_time.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "pc/clock.h"
 
 #include <allegro.h>
@@ -62,3 +62,5 @@ TICKER read_ticker()
 {
     return use_rdtsc ? read_tsc() : TICKER(uclock());
 }
+
+long osd_clock() { return dos_clock(); }

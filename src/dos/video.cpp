@@ -8,11 +8,12 @@
 #include "dos/blitkern.h"
 #include "dos/dispmode.h"
 #include "dos/frame.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/svga15k.h"
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "driver.h"
 #include "pc/gfx.h"
+#include "pc/window.h"
 #include "usrintrf.h"
 #include "xobu.h"
 
@@ -565,3 +566,4 @@ void osd_debugger_focus(int debugger)
     osd_free_bitmap(blank);
 }
 
+bool osd_display_shown() { return pc::window_is_open(); }

@@ -1,7 +1,9 @@
-// The display: mode setting, the per-frame update, frame skipping, the dirty
-// grid and the visible area.
+// The display's settings and state: what the options reader fills, the
+// geometry, the colours and the frame counts behind the services of
+// osd_video.h.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
+#include "osd_video.h"
 #include "pc/vesa_ids.h"
 
 #include <cstdint>
@@ -41,16 +43,6 @@ inline constexpr tweaked_adjustment tweaked_defaults[tweaked_mode_count] = {
     {191, 23}, {191, 9}, {191, 23}, {193, 9},
 };
 
-int osd_create_display(int width, int height, int depth, int fps, int attributes, int orientation);
-void osd_close_display();
-void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_t led_status);
-int osd_skip_this_frame();
-// Vector-generator runs since the frame update last showed the count.
-extern int vector_updates;
-void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y);
-void osd_mark_dirty(int min_x, int min_y, int max_x, int max_y);
-void osd_save_snapshot(osd_bitmap *bitmap);
-
 // ---- display state, geometry and colours ---------------------------------
 
 extern int video_depth;        // 8, 16 or 32 (15 is held as 16)
@@ -70,17 +62,6 @@ extern float pause_dim;
 extern int use_lookup;                     // 16-bit pens shown through palette_16bit_lookup
 extern std::uint32_t ui_pens[4];           // the UI font's colours: black, white, white, black
 extern std::uint32_t debug_pens_out[16];
-
-int osd_allocate_colors(unsigned total, const std::uint8_t *palette, std::uint32_t *pens, int modifiable,
-                        const std::uint8_t *debug_palette, std::uint32_t *debug_pens);
-void osd_modify_pen(int pen, unsigned char red, unsigned char green, unsigned char blue);
-void osd_get_pen(int pen, unsigned char *red, unsigned char *green, unsigned char *blue);
-void osd_set_gamma(float gamma);
-float osd_get_gamma();
-void osd_set_brightness(int percent);
-int osd_get_brightness();
-void osd_pause(int paused);
-void osd_debugger_focus(int debugger);
 
 // Moves the shown part of a larger area by dx columns and dy lines within
 // its limits, tells the user interface the new area and redraws it all.

@@ -8,7 +8,7 @@
 
 #include "common.h"
 #include "cpu/m68000/m68000.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "memory.h"
 #include "romload.h"
 

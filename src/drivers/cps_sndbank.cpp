@@ -3,7 +3,7 @@
 
 #include "common.h"
 #include "cpuintrf.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "memory.h"
 #include "romload.h"
 

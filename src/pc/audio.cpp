@@ -1,6 +1,6 @@
 #include "pc/audio.h"
 
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "pc/audio_allegro.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "pc/audio_allegro.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <allegro.h>
 #include <cstdio>

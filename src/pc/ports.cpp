@@ -1,6 +1,6 @@
 #include "pc/ports.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "pc/vga.h"
 
 #include <bitset>

@@ -1,7 +1,7 @@
 #include "sound/adpcm.h"
 
 #include "common.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "driver.h"
 #include "sndintrf.h"
 #include "sound/streams.h"

@@ -1,9 +1,9 @@
 #include "sound/mixer.h"
 
-#include "dos/config.h"
-#include "dos/fileio.h"
-#include "dos/log.h"
-#include "dos/sound.h"
+#include "osd_options.h"
+#include "osd_file.h"
+#include "osd_log.h"
+#include "osd_sound.h"
 #include "sndintrf.h"
 #include "sound/filter.h"
 #include "xobu.h"

@@ -1,7 +1,7 @@
 // The OPM core's chips: start and stop, reset, the register decoder, key on
 // and off, the timers, status and interrupt, and CSM.
 #include "sound/opm.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 // The log-domain FM engine: tables, chips, registers, timers and the
 // generator.
 #include "sound/opm_alt.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "timer.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "sound/streams.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "sndintrf.h"
 #include "sound/mixer.h"
 #include "xobu.h"

@@ -1,7 +1,7 @@
 #include "sound/ym2151.h"
 
 #include "driver.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "sndintrf.h"
 #include "sound/opm.h"
 #include "sound/streams.h"

@@ -1,10 +1,10 @@
 #include "chips/avgdvg.h"
 
 #include "artwork.h"
-#include "dos/video.h"
+#include "osd_video.h"
 #include "chips/vector.h"
 #include "common.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/fileio.h"
 #include "fixtures/chip_kit.h"
 #include "fixtures/fixture_files.h"

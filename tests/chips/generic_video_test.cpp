@@ -1,6 +1,6 @@
 #include "chips/generic_video.h"
 
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "fixtures/chip_kit.h"
 #include "xobu.h"
 

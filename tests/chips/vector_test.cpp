@@ -1,9 +1,8 @@
 #include "chips/vector.h"
 
-#include "dos/bitmap.h"
-#include "dos/blit.h"
-#include "dos/config.h"
-#include "dos/dispmode.h"
+#include "osd_bitmap.h"
+#include "osd_video.h"
+#include "osd_options.h"
 #include "drawgfx.h"
 #include "fixtures/chip_kit.h"
 #include "gfxdecode.h"

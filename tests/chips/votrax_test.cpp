@@ -1,6 +1,6 @@
 #include "chips/votrax.h"
 
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/fileio.h"
 #include "fixtures/chip_kit.h"
 #include "fixtures/fixture_files.h"

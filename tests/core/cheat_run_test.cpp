@@ -4,7 +4,7 @@
 #include "cheat.h"
 
 #include "cpuexec.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/real_machine.h"
 #include "memory.h"

@@ -1,6 +1,6 @@
 #include "common.h"
 
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/fileio.h"
 #include "fixtures/fixture_files.h"
 #include "xobu.h"

@@ -1,6 +1,6 @@
 #include "cpuint.h"
 #include "cpuintrf.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "fixtures/scripted_cpu.h"
 #include "timer.h"
 

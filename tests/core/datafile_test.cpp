@@ -3,7 +3,7 @@
 // from database files written in the test.
 #include "datafile.h"
 
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"
 

@@ -2,7 +2,7 @@
 // vblank, the vblank bit set from the vblank to its end, and the reset input
 // pulsing CPU 0.
 #include "cpuexec.h"
-#include "dos/osinput.h"
+#include "osd_input.h"
 #include "fixtures/scripted_cpu.h"
 #include "inptport.h"
 #include "xobu.h"

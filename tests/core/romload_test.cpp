@@ -1,7 +1,7 @@
 #include "romload.h"
 
 #include "common.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/fileio.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"

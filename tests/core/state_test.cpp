@@ -4,7 +4,7 @@
 #include "state.h"
 
 #include "dos/fileio.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "driver.h"
 #include "fixtures/fixture_files.h"
 #include "xobu.h"

@@ -1,4 +1,4 @@
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "dos/cfgfile.h"
 #include "cheat.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/msdos.h"
 #include "dos/osinput.h"
 #include "dos/sound.h"

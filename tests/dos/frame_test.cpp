@@ -6,7 +6,7 @@
 #include "dos/frame.h"
 #include "dos/sound.h"
 #include "dos/svga15k.h"
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "dos/video.h"
 #include "pc/clock.h"
 #include "dos/osinput.h"

@@ -1,6 +1,6 @@
 #include "dos/sound.h"
 
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "driver.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/sound_machine.h"

@@ -1,4 +1,4 @@
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "pc/clock.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "fixshow.h"
 #include "fixtures/fixture_games.h"
 
-#include "dos/fileio.h"
+#include "osd_file.h"
 
 #include <chrono>
 #include <cstdint>

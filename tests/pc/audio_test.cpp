@@ -2,7 +2,7 @@
 
 #include "dos/msdos.h"
 #include "dos/sound.h"
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "driver.h"
 #include "fixtures/fixture_files.h"
 #include "pc/clock.h"

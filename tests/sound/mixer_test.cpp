@@ -1,7 +1,7 @@
 #include "sound/mixer.h"
 
-#include "dos/config.h"
-#include "dos/fileio.h"
+#include "osd_options.h"
+#include "osd_file.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/sound_machine.h"
 #include "sound/streams.h"

@@ -1,7 +1,7 @@
 // The log-domain engine's own facts: its tables, register decoding, envelope
 // states, LFO hold, noise register and the log line for unknown registers.
 #include "sound/opm_alt.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <gtest/gtest.h>
 

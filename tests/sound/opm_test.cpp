@@ -1,7 +1,7 @@
 // The OPM core's chip state: timers through the timer handler, status and
 // interrupt, the register decoder, key on and off, CSM, and the tables.
 #include "sound/opm.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <gtest/gtest.h>
 

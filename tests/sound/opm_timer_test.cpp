@@ -3,7 +3,7 @@
 // and the interrupt edges.
 #include "sound/opm.h"
 #include "sound/opm_alt.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "timer.h"
 #include "fixtures/scripted_cpu.h"
 #include "opm_timer_carrier.h"

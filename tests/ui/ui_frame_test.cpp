@@ -2,9 +2,9 @@
 // platform's key state, so code -> input_ui_pressed -> UI is the real path.
 #include "common.h"
 #include "cpuintrf.h"
-#include "dos/config.h"
-#include "dos/sound.h"
-#include "dos/video.h"
+#include "osd_options.h"
+#include "osd_sound.h"
+#include "osd_video.h"
 #include "inptport.h"
 #include "sound/mixer.h"
 #include "timer.h"

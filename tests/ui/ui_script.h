@@ -19,7 +19,7 @@
 #include "fixtures/scripted_keys.h"
 #include "input.h"
 #include "inptport.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/frame.h"
 #include "pc/clock.h"
 #include "ui_kit.h"

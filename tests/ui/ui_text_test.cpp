@@ -1,6 +1,6 @@
 // The UI texts and the language-file reader: files written from the
 // grammar, each read with LF and with CRLF line ends.
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "ui_text.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // guard values around the visible area, the orientation as a plain
 // coordinate map, and a machine set up for drawing.
 #pragma once
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "drawgfx.h"
 #include "pixel.h"
 #include "xobu.h"

@@ -2,7 +2,7 @@
 // reset, execute, contexts, registers, interrupt lines, information texts,
 // the memory interface and the save-state entries.
 #include "cpu/m68000/m68kcpu.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "state.h"
 #include "xobu.h"
 

@@ -4,7 +4,7 @@
 // fresh artwork folder.
 #pragma once
 #include "artwork.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/fileio.h"
 #include "dos/video.h"
 #include "driver.h"

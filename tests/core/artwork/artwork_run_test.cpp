@@ -3,9 +3,9 @@
 // the backdrop.
 #include "artwork.h"
 #include "common.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/fileio.h"
-#include "dos/video.h"
+#include "osd_video.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"
 #include "palette.h"

@@ -3,7 +3,7 @@
 // artwork (stacked filters, brightness, shades), not from its code.
 #include "artwork_fixture.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "palette.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "input_support.h"
 
 #include "common.h"
-#include "dos/config.h"
+#include "osd_options.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "input_support.h"
 
 #include "dos/fileio.h"
-#include "dos/osinput.h"
+#include "osd_input.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"
 

@@ -1,7 +1,7 @@
 // Helpers of the input tests: scripted keys (fixtures/scripted_keys.h), a machine
 // with given input ports, and a memory file for the recording stream.
 #pragma once
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "fixtures/scripted_keys.h"
 #include "inptport.h"
 #include "xobu.h"

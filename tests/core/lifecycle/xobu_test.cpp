@@ -1,7 +1,7 @@
 #include "xobu.h"
 
 #include "cheat.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "fixtures/fixture_games.h"
 
 #include <gtest/gtest.h>

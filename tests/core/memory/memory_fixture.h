@@ -3,7 +3,7 @@
 // capture the log and standard output.
 #pragma once
 #include "cpuintrf.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "driver.h"
 #include "fixtures/real_machine.h"
 #include "memory.h"

@@ -4,9 +4,9 @@
 #include "png.h"
 
 #include "common.h"
-#include "dos/config.h"
+#include "osd_options.h"
 #include "dos/fileio.h"
-#include "dos/fronthlp.h"
+#include "osd_system.h"
 #include "dos/video.h"
 #include "fixtures/fixture_files.h"
 #include "fixtures/fixture_games.h"

@@ -2,7 +2,7 @@
 // opcode window, and the decode of all 65,536 opcodes.
 #include "cpu/m68000/rig.h"
 #include "cpu/m68000/singlestep.h"
-#include "dos/log.h"
+#include "osd_log.h"
 
 #include <gtest/gtest.h>
 

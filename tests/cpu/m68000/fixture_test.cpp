@@ -4,7 +4,7 @@
 // work RAM. Once on the fixture board (with its sound Z80 running beside it),
 // once on a CPS2-style board whose opcodes are encrypted.
 #include "cpu/m68000/m68000.h"
-#include "dos/fileio.h"
+#include "osd_file.h"
 #include "drivers/cps2.h"
 #include "fixtures/fixture_games.h"
 #include "fixtures/real_machine.h"

@@ -2,9 +2,9 @@
 // virtual clock, and the diagnostic log captured into a string.
 #pragma once
 #include "dos/dispmode.h"
-#include "dos/log.h"
+#include "osd_log.h"
 #include "dos/svga15k.h"
-#include "dos/ticker.h"
+#include "osd_time.h"
 #include "dos/video.h"
 #include "pc/clock.h"
 #include "pc/dpmi.h"

@@ -1,7 +1,7 @@
 // The presenter shows the display model's picture in a real window: a frame
 // of colour bars is drawn into the model, the window is captured from the X
 // server with the standard tools, and its pixels are compared with the bars.
-#include "dos/bitmap.h"
+#include "osd_bitmap.h"
 #include "dos/blit.h"
 #include "dos/dispmode.h"
 #include "dos/msdos.h"

@@ -2,7 +2,7 @@
 // table of shares over six frames, the stack's limits and the log lines.
 #include "ui/ui_kit.h"
 
-#include "dos/log.h"
+#include "osd_log.h"
 #include "pc/clock.h"
 #include "profiler.h"
 

@@ -5,6 +5,7 @@
 #include "ui/ui_kit.h"
 
 #include "dos/osinput.h"
+#include "osd_input.h"
 #include "input.h"
 #include "inptport.h"
 #include "ui_menu.h"

@@ -1,4 +1,5 @@
-// Off-screen bitmaps: every osd_bitmap of the program is made here.
+// Off-screen bitmaps: every osd_bitmap of the program is made by
+// osd_alloc_bitmap.
 #pragma once
 
 // A clipping rectangle; all four bounds are inclusive.

@@ -13,3 +13,7 @@ void init_ticker();
 
 // The current tick count: one counter read, no conversion.
 TICKER read_ticker();
+
+// Wall time at 91 units per second (five per timer interrupt of 18.2 Hz),
+// never going backwards. The input-sequence recorder measures its pause on it.
+long osd_clock();
