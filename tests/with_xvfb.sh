@@ -5,7 +5,7 @@
 # need a display then skip themselves).
 command -v Xvfb >/dev/null 2>&1 || exec "$@"
 dir="$(mktemp -d)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
 trap 'exit 143' TERM INT
