@@ -40,7 +40,7 @@ inline std::uint32_t load16(const data8_t *p)
 
 // The bus has no A0: a fetch at an odd PC reads the word at the even address
 // below.
-inline std::uint32_t fetch()
+[[gnu::always_inline]] inline std::uint32_t fetch()
 {
     std::uint32_t pc = R.pc;
     R.pc = pc + 2;
@@ -49,7 +49,7 @@ inline std::uint32_t fetch()
     return fetch_slow(pc);
 }
 
-inline std::uint32_t fetch32()
+[[gnu::always_inline]] inline std::uint32_t fetch32()
 {
     std::uint32_t hi = fetch();
     return hi << 16 | fetch();
@@ -66,7 +66,7 @@ inline std::uint32_t read_opcode_word(std::uint32_t a)
 // After a call that may have moved opcode_base (change-PC at a jump).
 void reload_base(std::uint32_t pc);
 
-inline void change_pc(std::uint32_t pc)
+[[gnu::always_inline]] inline void change_pc(std::uint32_t pc)
 {
     // The default change-PC inline: a new opcode base only when the level-1
     // code of the target differs from the current base's.
@@ -118,10 +118,28 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
     if (default_bus(mem.read16, &cpu_readmem_d16be_a24_word)) [[likely]] return cpu_readmem_d16be_a24_word(a);
     return mem.read16(a);
 }
+// The host memory of a long whose two words lie in one 2 KB page of RAM or a
+// bank (table direction 0 reads, 1 writes), or null: the long then goes word
+// by word. Each word is kept in host order, so the long is the host's 32-bit
+// value with its halves swapped.
+[[gnu::always_inline]] inline data8_t *host_long(const data8_t *table, int direction, std::uint32_t address)
+{
+    const offs_t a = address & address_mask & ~offs_t(1);
+    const data8_t code = table[a >> 11];
+    if ((a & 0x7fe) == 0x7fe || !memory_fast::is_host_memory(code)) return nullptr;
+    return bank_base[code] + (a - memory_fast::bank_start16[direction][code]);
+}
+
 [[gnu::always_inline]] inline std::uint32_t read32(std::uint32_t a)
 {
-    if (default_bus(mem.read32, &m68000_read_long)) [[likely]]
+    if (default_bus(mem.read32, &m68000_read_long)) [[likely]] {
+        if (const data8_t *p = host_long(active_read_table, 0, a)) [[likely]] {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v << 16 | v >> 16;
+        }
         return std::uint32_t(cpu_readmem_d16be_a24_word(a)) << 16 | cpu_readmem_d16be_a24_word(a + 2);
+    }
     return mem.read32(a);
 }
 [[gnu::always_inline]] inline void write8(std::uint32_t a, std::uint32_t v)
@@ -138,6 +156,11 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
 [[gnu::always_inline]] inline void write32(std::uint32_t a, std::uint32_t v)
 {
     if (default_bus(mem.write32, &m68000_write_long)) [[likely]] {
+        if (data8_t *p = host_long(active_write_table, 1, a)) [[likely]] {
+            const std::uint32_t w = v << 16 | v >> 16;
+            std::memcpy(p, &w, 4);
+            return;
+        }
         cpu_writemem_d16be_a24_word(a, data16_t(v >> 16));
         cpu_writemem_d16be_a24_word(a + 2, data16_t(v));
         return;
@@ -145,7 +168,7 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
     mem.write32(a, v);
 }
 
-template <int S> inline std::uint32_t rd(std::uint32_t a)
+template <int S> [[gnu::always_inline]] inline std::uint32_t rd(std::uint32_t a)
 {
     if constexpr (S == 1) return read8(a);
     else if constexpr (S == 2) return read16(a);
@@ -159,20 +182,20 @@ template <int S> inline std::uint32_t rd_pc(std::uint32_t a)
     else return mem.read32pc(a);
 }
 
-template <int S> inline void wr(std::uint32_t a, std::uint32_t v)
+template <int S> [[gnu::always_inline]] inline void wr(std::uint32_t a, std::uint32_t v)
 {
     if constexpr (S == 1) write8(a, v);
     else if constexpr (S == 2) write16(a, v);
     else write32(a, v);
 }
 
-inline void push32(std::uint32_t v)
+[[gnu::always_inline]] inline void push32(std::uint32_t v)
 {
     A7() -= 4;
     write32(A7(), v);
 }
 
-inline std::uint32_t pop32()
+[[gnu::always_inline]] inline std::uint32_t pop32()
 {
     std::uint32_t a = A7();
     A7() = a + 4;
@@ -325,7 +348,7 @@ inline void interrupt_point()
 
 // The jump procedure: an odd target takes the address error, stacking the
 // target minus 2; otherwise the PC moves and change-PC follows.
-inline void jump(std::uint32_t target)
+[[gnu::always_inline]] inline void jump(std::uint32_t target)
 {
     if (target & 1) [[unlikely]] {
         m68000_exception(3, target - 2);
@@ -403,7 +426,7 @@ inline std::uint32_t index_ea(std::uint32_t base)
 }
 
 // The address of a memory operand; (An)+ and -(An) update An here.
-template <ea M, int S> inline std::uint32_t ea_addr(int reg)
+template <ea M, int S> [[gnu::always_inline]] inline std::uint32_t ea_addr(int reg)
 {
     if constexpr (M == ea::ind) return A(reg);
     else if constexpr (M == ea::pi) { std::uint32_t a = A(reg); A(reg) = a + S; return a; }
@@ -419,7 +442,7 @@ template <ea M, int S> inline std::uint32_t ea_addr(int reg)
     else static_assert(M == ea::ind, "not a memory form");
 }
 
-template <int S> inline std::uint32_t fetch_imm()
+template <int S> [[gnu::always_inline]] inline std::uint32_t fetch_imm()
 {
     if constexpr (S == 1) return fetch() & 0xff;
     else if constexpr (S == 2) return fetch();
@@ -432,11 +455,11 @@ template <ea M, int S> struct operand {
     int reg;
     std::uint32_t addr = 0;
 
-    explicit operand(int r) : reg(r)
+    [[gnu::always_inline]] explicit operand(int r) : reg(r)
     {
         if constexpr (is_memory(M)) addr = ea_addr<M, S>(r);
     }
-    std::uint32_t read()
+    [[gnu::always_inline]] std::uint32_t read()
     {
         if constexpr (M == ea::dn || M == ea::rn) return R.r[reg] & mask_of<S>;
         else if constexpr (M == ea::an) return A(reg) & mask_of<S>;
@@ -444,7 +467,7 @@ template <ea M, int S> struct operand {
         else if constexpr (is_pcrel(M)) return rd_pc<S>(addr);
         else return rd<S>(addr);
     }
-    void write(std::uint32_t v)
+    [[gnu::always_inline]] void write(std::uint32_t v)
     {
         static_assert(is_data_alterable(M), "not an alterable form");
         if constexpr (M == ea::dn) set_dn<S>(reg, v);

@@ -3,6 +3,8 @@
 // NOP, STOP, RTE, RTS, RTR, JMP, JSR, and the 68010's RTD and MOVEC.
 #include "cpu/m68000/m68kcpu.h"
 
+#include <bit>
+
 namespace m68k {
 namespace {
 
@@ -116,6 +118,7 @@ constexpr int movem_base(ea m)
     }
 }
 
+// The register list is walked bit by bit over the set bits only.
 template <int S, ea M> void movem_store(std::uint32_t op)
 {
     note_ppc();
@@ -124,22 +127,18 @@ template <int S, ea M> void movem_store(std::uint32_t op)
     if constexpr (M == ea::pd) {
         // Bit 0 is A7, bit 15 D0; An is written once, at the end.
         std::uint32_t a = A(op & 7);
-        for (int i = 0; i < 16; i++) {
-            if (mask & (1u << i)) {
-                a -= S;
-                wr<S>(a, R.r[15 - i]);
-                count++;
-            }
+        for (std::uint32_t m = mask; m; m &= m - 1) {
+            a -= S;
+            wr<S>(a, R.r[15 - std::countr_zero(m)]);
+            count++;
         }
         A(op & 7) = a;
     } else {
         std::uint32_t a = ea_addr<M, S>(int(op & 7));
-        for (int i = 0; i < 16; i++) {
-            if (mask & (1u << i)) {
-                wr<S>(a, R.r[i]);
-                a += S;
-                count++;
-            }
+        for (std::uint32_t m = mask; m; m &= m - 1) {
+            wr<S>(a, R.r[std::countr_zero(m)]);
+            a += S;
+            count++;
         }
     }
     charge(movem_base(M) + count * (S == 2 ? 4 : 8));
@@ -151,13 +150,11 @@ template <int S, ea M> void movem_load(std::uint32_t op)
     std::uint32_t mask = fetch();
     int count = 0;
     std::uint32_t a = M == ea::pi ? A(op & 7) : ea_addr<M, S>(int(op & 7));
-    for (int i = 0; i < 16; i++) {
-        if (mask & (1u << i)) {
-            std::uint32_t v = is_pcrel(M) ? rd_pc<S>(a) : rd<S>(a);
-            R.r[i] = S == 2 ? std::uint32_t(std::int16_t(v)) : v;
-            a += S;
-            count++;
-        }
+    for (std::uint32_t m = mask; m; m &= m - 1) {
+        std::uint32_t v = is_pcrel(M) ? rd_pc<S>(a) : rd<S>(a);
+        R.r[std::countr_zero(m)] = S == 2 ? std::uint32_t(std::int16_t(v)) : v;
+        a += S;
+        count++;
     }
     if constexpr (M == ea::pi) A(op & 7) = a;
     charge(movem_base(M) + count * (S == 2 ? 4 : 8));
