@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace m68k {
@@ -130,6 +131,11 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
     return bank_base[code] + (a - memory_fast::bank_start16[direction][code]);
 }
 
+// The default bus's long as two word accesses, out of line so that the
+// inline paths stay small.
+std::uint32_t read32_words(std::uint32_t a);
+void write32_words(std::uint32_t a, std::uint32_t v);
+
 [[gnu::always_inline]] inline std::uint32_t read32(std::uint32_t a)
 {
     if (default_bus(mem.read32, &m68000_read_long)) [[likely]] {
@@ -138,7 +144,7 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
             std::memcpy(&v, p, 4);
             return v << 16 | v >> 16;
         }
-        return std::uint32_t(cpu_readmem_d16be_a24_word(a)) << 16 | cpu_readmem_d16be_a24_word(a + 2);
+        return read32_words(a);
     }
     return mem.read32(a);
 }
@@ -161,9 +167,7 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
             std::memcpy(p, &w, 4);
             return;
         }
-        cpu_writemem_d16be_a24_word(a, data16_t(v >> 16));
-        cpu_writemem_d16be_a24_word(a + 2, data16_t(v));
-        return;
+        return write32_words(a, v);
     }
     mem.write32(a, v);
 }
@@ -258,22 +262,40 @@ inline std::uint32_t z_of(std::uint32_t r) { return std::uint32_t(r == 0) << 6; 
 // N and Z of a result of size S (masked), V and C cleared.
 template <int S> inline void logic_flags(std::uint32_t r) { R.flags = n_of<S>(r) | z_of(r); }
 
+template <int S> using unsigned_of = std::conditional_t<S == 1, std::uint8_t, std::conditional_t<S == 2, std::uint16_t, std::uint32_t>>;
+template <int S> using signed_of = std::make_signed_t<unsigned_of<S>>;
+
 // dst + src (+ x), or dst - src (- x), at size S: sets N, Z, V and C; with
-// Extended (ADDX, SUBX, NEGX) Z is only ever cleared.
+// Extended (ADDX, SUBX, NEGX) Z is only ever cleared. Without the X operand
+// C and V are the host's unsigned and signed overflow of the operation.
 template <int S, bool Subtract, bool Extended>
 inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x)
 {
-    dst &= mask_of<S>;
-    src &= mask_of<S>;
-    std::uint64_t full = Subtract ? std::uint64_t(dst) - src - x : std::uint64_t(dst) + src + x;
-    std::uint32_t r = std::uint32_t(full) & mask_of<S>;
-    std::uint32_t c = std::uint32_t(full >> bits_of<S>) & 1;
-    std::uint32_t v = Subtract ? (src ^ dst) & (r ^ dst) : (src ^ r) & (dst ^ r);
-    std::uint32_t f = n_of<S>(r) | v_of<S>(v) | c;
-    if constexpr (Extended) f |= r ? 0 : (R.flags & ZF);
-    else f |= z_of(r);
-    R.flags = f;
-    return r;
+    if constexpr (!Extended) {
+        using U = unsigned_of<S>;
+        using I = signed_of<S>;
+        U r;
+        I ignored;
+        bool c, v;
+        if constexpr (Subtract) {
+            c = __builtin_sub_overflow(U(dst), U(src), &r);
+            v = __builtin_sub_overflow(I(U(dst)), I(U(src)), &ignored);
+        } else {
+            c = __builtin_add_overflow(U(dst), U(src), &r);
+            v = __builtin_add_overflow(I(U(dst)), I(U(src)), &ignored);
+        }
+        R.flags = n_of<S>(r) | z_of(r) | (std::uint32_t(v) << 11) | std::uint32_t(c);
+        return r;
+    } else {
+        dst &= mask_of<S>;
+        src &= mask_of<S>;
+        std::uint64_t full = Subtract ? std::uint64_t(dst) - src - x : std::uint64_t(dst) + src + x;
+        std::uint32_t r = std::uint32_t(full) & mask_of<S>;
+        std::uint32_t c = std::uint32_t(full >> bits_of<S>) & 1;
+        std::uint32_t v = Subtract ? (src ^ dst) & (r ^ dst) : (src ^ r) & (dst ^ r);
+        R.flags = n_of<S>(r) | v_of<S>(v) | c | (r ? 0 : (R.flags & ZF));
+        return r;
+    }
 }
 
 template <int S, bool Extended = false>

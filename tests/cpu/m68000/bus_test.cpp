@@ -105,4 +105,50 @@ TEST_F(M68000Bus, OpcodeCopyServesTheRegionOnly)
     EXPECT_EQ(m68000_regs.pc, 0x1302u);
 }
 
+// A PC set from outside before the first run (a reset, then a state or a
+// debugger moving it) lies in memory the current opcode base does not serve:
+// the first opcodes there come through the word read, not from that base.
+TEST_F(M68000Bus, PcSetBeforeTheFirstRunFetchesFromItsOwnMemory)
+{
+    m68000_set_pc(0xff0000);
+    m68000_execute(100);
+    EXPECT_EQ(m68000_regs.r[2], 3u);   // MOVEQ #3,D2 in work RAM
+    EXPECT_EQ(m68000_regs.r[0], 7u);   // and on through the handler's range
+    EXPECT_EQ(m68000_regs.pc, 0x1302u);
+}
+
+int change_pc_calls;
+void counting_change_pc(offs_t pc)
+{
+    change_pc_calls++;
+    m68000_change_pc(pc);
+}
+
+// BRA.S * idles: a slice of n cycles runs passes of 10 until the counter is
+// negative, whether the core charges them one by one or at once, and every
+// pass goes through an installed change-PC. Both loops: in work RAM, whose
+// page has one handler code, and in ROM beside the handler's range.
+TEST_F(M68000Bus, BranchToItselfSpendsTheSliceInWholePasses)
+{
+    put(static_cast<data8_t *>(memory_find_base(0, 0xff0000)), {0x60fe});
+    for (std::uint32_t loop : {0xff0000u, 0x1302u}) {
+        SCOPED_TRACE(loop);
+        m68000_set_pc(loop);
+        m68000_execute(0);
+        const std::uint32_t target = m68000_regs.last_jump_target;
+        for (int n : {0, 9, 10, 95, 1000, 99999}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(m68000_execute(n), (n / 10 + 1) * 10);
+            EXPECT_EQ(m68000_regs.pc, loop);
+            EXPECT_EQ(m68000_regs.last_jump_target, target);
+        }
+        change_pc_calls = 0;
+        m68k_memory_intf.changepc = counting_change_pc;
+        EXPECT_EQ(m68000_execute(95), 100);
+        EXPECT_EQ(change_pc_calls, 10);
+        EXPECT_EQ(m68000_regs.pc, loop);
+        m68k_memory_intf.changepc = m68000_change_pc;
+    }
+}
+
 }   // namespace
