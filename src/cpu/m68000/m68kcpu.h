@@ -119,16 +119,36 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
     if (default_bus(mem.read16, &cpu_readmem_d16be_a24_word)) [[likely]] return cpu_readmem_d16be_a24_word(a);
     return mem.read16(a);
 }
-// The host memory of a long whose two words lie in one 2 KB page of RAM or a
-// bank (table direction 0 reads, 1 writes), or null: the long then goes word
-// by word. Each word is kept in host order, so the long is the host's 32-bit
-// value with its halves swapped.
-[[gnu::always_inline]] inline data8_t *host_long(const data8_t *table, int direction, std::uint32_t address)
+// The host memory of the bytes [address, address + bytes) when they lie in
+// one 2 KB page of RAM or a bank (table direction 0 reads, 1 writes), or null:
+// they then go through the accessors. The start is taken at its even address.
+[[gnu::always_inline]] inline data8_t *host_block(const data8_t *table, int direction, std::uint32_t address,
+                                                  std::uint32_t bytes)
 {
     const offs_t a = address & address_mask & ~offs_t(1);
     const data8_t code = table[a >> 11];
-    if ((a & 0x7fe) == 0x7fe || !memory_fast::is_host_memory(code)) return nullptr;
+    if ((a & 0x7ff) + bytes > 0x800 || !memory_fast::is_host_memory(code)) return nullptr;
     return bank_base[code] + (a - memory_fast::bank_start16[direction][code]);
+}
+
+// A word or a long in host memory: each word is kept in host order, so a long
+// is the host's 32-bit value with its halves swapped.
+template <int S> [[gnu::always_inline]] inline std::uint32_t host_get(const data8_t *p)
+{
+    if constexpr (S == 2) return load16(p);
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v << 16 | v >> 16;
+}
+template <int S> [[gnu::always_inline]] inline void host_put(data8_t *p, std::uint32_t v)
+{
+    if constexpr (S == 2) {
+        const std::uint16_t w = std::uint16_t(v);
+        std::memcpy(p, &w, 2);
+    } else {
+        const std::uint32_t w = v << 16 | v >> 16;
+        std::memcpy(p, &w, 4);
+    }
 }
 
 // The default bus's long as two word accesses, out of line so that the
@@ -139,11 +159,7 @@ void write32_words(std::uint32_t a, std::uint32_t v);
 [[gnu::always_inline]] inline std::uint32_t read32(std::uint32_t a)
 {
     if (default_bus(mem.read32, &m68000_read_long)) [[likely]] {
-        if (const data8_t *p = host_long(active_read_table, 0, a)) [[likely]] {
-            std::uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v << 16 | v >> 16;
-        }
+        if (const data8_t *p = host_block(active_read_table, 0, a, 4)) [[likely]] return host_get<4>(p);
         return read32_words(a);
     }
     return mem.read32(a);
@@ -162,14 +178,22 @@ void write32_words(std::uint32_t a, std::uint32_t v);
 [[gnu::always_inline]] inline void write32(std::uint32_t a, std::uint32_t v)
 {
     if (default_bus(mem.write32, &m68000_write_long)) [[likely]] {
-        if (data8_t *p = host_long(active_write_table, 1, a)) [[likely]] {
-            const std::uint32_t w = v << 16 | v >> 16;
-            std::memcpy(p, &w, 4);
-            return;
-        }
+        if (data8_t *p = host_block(active_write_table, 1, a, 4)) [[likely]] return host_put<4>(p, v);
         return write32_words(a, v);
     }
     mem.write32(a, v);
+}
+
+// Whether the reads or writes of size S (2 or 4) go to the default bus.
+template <int S> inline bool default_reads()
+{
+    if constexpr (S == 2) return default_bus(mem.read16, &cpu_readmem_d16be_a24_word);
+    else return default_bus(mem.read32, &m68000_read_long);
+}
+template <int S> inline bool default_writes()
+{
+    if constexpr (S == 2) return default_bus(mem.write16, &cpu_writemem_d16be_a24_word);
+    else return default_bus(mem.write32, &m68000_write_long);
 }
 
 template <int S> [[gnu::always_inline]] inline std::uint32_t rd(std::uint32_t a)
