@@ -135,10 +135,13 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
 // is the host's 32-bit value with its halves swapped.
 template <int S> [[gnu::always_inline]] inline std::uint32_t host_get(const data8_t *p)
 {
-    if constexpr (S == 2) return load16(p);
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v << 16 | v >> 16;
+    if constexpr (S == 2) {
+        return load16(p);
+    } else {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v << 16 | v >> 16;
+    }
 }
 template <int S> [[gnu::always_inline]] inline void host_put(data8_t *p, std::uint32_t v)
 {
@@ -286,7 +289,9 @@ inline std::uint32_t z_of(std::uint32_t r) { return std::uint32_t(r == 0) << 6; 
 // N and Z of a result of size S (masked), V and C cleared.
 template <int S> inline void logic_flags(std::uint32_t r) { R.flags = n_of<S>(r) | z_of(r); }
 
-template <int S> using unsigned_of = std::conditional_t<S == 1, std::uint8_t, std::conditional_t<S == 2, std::uint16_t, std::uint32_t>>;
+template <int S>
+using unsigned_of =
+    std::conditional_t<S == 1, std::uint8_t, std::conditional_t<S == 2, std::uint16_t, std::uint32_t>>;
 template <int S> using signed_of = std::make_signed_t<unsigned_of<S>>;
 
 // dst + src (+ x), or dst - src (- x), at size S: sets N, Z, V and C; with

@@ -164,7 +164,8 @@ template <int S, ea M> void movem_load(std::uint32_t op)
     const std::uint32_t bytes = std::uint32_t(list_length(mask)) * S;
     std::uint32_t a = M == ea::pi ? A(op & 7) : ea_addr<M, S>(int(op & 7));
     const std::uint32_t lo = a;
-    const data8_t *block = !is_pcrel(M) && default_reads<S>() ? host_block(active_read_table, 0, lo, bytes) : nullptr;
+    const data8_t *block =
+        !is_pcrel(M) && default_reads<S>() ? host_block(active_read_table, 0, lo, bytes) : nullptr;
     auto walk = [&](auto load) {
         for (std::uint32_t m = mask; m; m &= m - 1) {
             std::uint32_t v = load(a);
