@@ -375,6 +375,10 @@ bool m68k::memory_window(offs_t pc, offs_t *start, offs_t *end)
     *start = lo * 2;
     *end = hi * 2 + 1;
     if (!kind) return false;
+    // The base serves the memory change-PC last based it on: a PC that moved
+    // elsewhere without a jump (set from outside) reads through the word read
+    // until its next jump re-bases.
+    if (kind != memory_of(opcode_region_handler)) return false;
     // An opcode copy (a decrypted program) covers the region only; code in
     // banks is fetched from the memory itself.
     if (opcode_base != opcode_arg_base && kind != mem_ram) return false;

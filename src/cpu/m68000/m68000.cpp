@@ -66,6 +66,17 @@ std::uint32_t fetch_slow(std::uint32_t pc)
     return mem.read16(a);
 }
 
+std::uint32_t read32_words(std::uint32_t a)
+{
+    return std::uint32_t(cpu_readmem_d16be_a24_word(a)) << 16 | cpu_readmem_d16be_a24_word(a + 2);
+}
+
+void write32_words(std::uint32_t a, std::uint32_t v)
+{
+    cpu_writemem_d16be_a24_word(a, data16_t(v >> 16));
+    cpu_writemem_d16be_a24_word(a + 2, data16_t(v));
+}
+
 void illegal(std::uint32_t)
 {
     m68000_exception(4, R.pc - 2);

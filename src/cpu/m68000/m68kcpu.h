@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace m68k {
@@ -40,7 +41,7 @@ inline std::uint32_t load16(const data8_t *p)
 
 // The bus has no A0: a fetch at an odd PC reads the word at the even address
 // below.
-inline std::uint32_t fetch()
+[[gnu::always_inline]] inline std::uint32_t fetch()
 {
     std::uint32_t pc = R.pc;
     R.pc = pc + 2;
@@ -49,7 +50,7 @@ inline std::uint32_t fetch()
     return fetch_slow(pc);
 }
 
-inline std::uint32_t fetch32()
+[[gnu::always_inline]] inline std::uint32_t fetch32()
 {
     std::uint32_t hi = fetch();
     return hi << 16 | fetch();
@@ -66,7 +67,7 @@ inline std::uint32_t read_opcode_word(std::uint32_t a)
 // After a call that may have moved opcode_base (change-PC at a jump).
 void reload_base(std::uint32_t pc);
 
-inline void change_pc(std::uint32_t pc)
+[[gnu::always_inline]] inline void change_pc(std::uint32_t pc)
 {
     // The default change-PC inline: a new opcode base only when the level-1
     // code of the target differs from the current base's.
@@ -118,10 +119,52 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
     if (default_bus(mem.read16, &cpu_readmem_d16be_a24_word)) [[likely]] return cpu_readmem_d16be_a24_word(a);
     return mem.read16(a);
 }
+// The host memory of the bytes [address, address + bytes) when they lie in
+// one 2 KB page of RAM or a bank (table direction 0 reads, 1 writes), or null:
+// they then go through the accessors. The start is taken at its even address.
+[[gnu::always_inline]] inline data8_t *host_block(const data8_t *table, int direction, std::uint32_t address,
+                                                  std::uint32_t bytes)
+{
+    const offs_t a = address & address_mask & ~offs_t(1);
+    const data8_t code = table[a >> 11];
+    if ((a & 0x7ff) + bytes > 0x800 || !memory_fast::is_host_memory(code)) return nullptr;
+    return bank_base[code] + (a - memory_fast::bank_start16[direction][code]);
+}
+
+// A word or a long in host memory: each word is kept in host order, so a long
+// is the host's 32-bit value with its halves swapped.
+template <int S> [[gnu::always_inline]] inline std::uint32_t host_get(const data8_t *p)
+{
+    if constexpr (S == 2) {
+        return load16(p);
+    } else {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v << 16 | v >> 16;
+    }
+}
+template <int S> [[gnu::always_inline]] inline void host_put(data8_t *p, std::uint32_t v)
+{
+    if constexpr (S == 2) {
+        const std::uint16_t w = std::uint16_t(v);
+        std::memcpy(p, &w, 2);
+    } else {
+        const std::uint32_t w = v << 16 | v >> 16;
+        std::memcpy(p, &w, 4);
+    }
+}
+
+// The default bus's long as two word accesses, out of line so that the
+// inline paths stay small.
+std::uint32_t read32_words(std::uint32_t a);
+void write32_words(std::uint32_t a, std::uint32_t v);
+
 [[gnu::always_inline]] inline std::uint32_t read32(std::uint32_t a)
 {
-    if (default_bus(mem.read32, &m68000_read_long)) [[likely]]
-        return std::uint32_t(cpu_readmem_d16be_a24_word(a)) << 16 | cpu_readmem_d16be_a24_word(a + 2);
+    if (default_bus(mem.read32, &m68000_read_long)) [[likely]] {
+        if (const data8_t *p = host_block(active_read_table, 0, a, 4)) [[likely]] return host_get<4>(p);
+        return read32_words(a);
+    }
     return mem.read32(a);
 }
 [[gnu::always_inline]] inline void write8(std::uint32_t a, std::uint32_t v)
@@ -138,14 +181,25 @@ inline bool default_bus(auto fn, auto def) { return fn == def; }
 [[gnu::always_inline]] inline void write32(std::uint32_t a, std::uint32_t v)
 {
     if (default_bus(mem.write32, &m68000_write_long)) [[likely]] {
-        cpu_writemem_d16be_a24_word(a, data16_t(v >> 16));
-        cpu_writemem_d16be_a24_word(a + 2, data16_t(v));
-        return;
+        if (data8_t *p = host_block(active_write_table, 1, a, 4)) [[likely]] return host_put<4>(p, v);
+        return write32_words(a, v);
     }
     mem.write32(a, v);
 }
 
-template <int S> inline std::uint32_t rd(std::uint32_t a)
+// Whether the reads or writes of size S (2 or 4) go to the default bus.
+template <int S> inline bool default_reads()
+{
+    if constexpr (S == 2) return default_bus(mem.read16, &cpu_readmem_d16be_a24_word);
+    else return default_bus(mem.read32, &m68000_read_long);
+}
+template <int S> inline bool default_writes()
+{
+    if constexpr (S == 2) return default_bus(mem.write16, &cpu_writemem_d16be_a24_word);
+    else return default_bus(mem.write32, &m68000_write_long);
+}
+
+template <int S> [[gnu::always_inline]] inline std::uint32_t rd(std::uint32_t a)
 {
     if constexpr (S == 1) return read8(a);
     else if constexpr (S == 2) return read16(a);
@@ -159,20 +213,20 @@ template <int S> inline std::uint32_t rd_pc(std::uint32_t a)
     else return mem.read32pc(a);
 }
 
-template <int S> inline void wr(std::uint32_t a, std::uint32_t v)
+template <int S> [[gnu::always_inline]] inline void wr(std::uint32_t a, std::uint32_t v)
 {
     if constexpr (S == 1) write8(a, v);
     else if constexpr (S == 2) write16(a, v);
     else write32(a, v);
 }
 
-inline void push32(std::uint32_t v)
+[[gnu::always_inline]] inline void push32(std::uint32_t v)
 {
     A7() -= 4;
     write32(A7(), v);
 }
 
-inline std::uint32_t pop32()
+[[gnu::always_inline]] inline std::uint32_t pop32()
 {
     std::uint32_t a = A7();
     A7() = a + 4;
@@ -235,22 +289,42 @@ inline std::uint32_t z_of(std::uint32_t r) { return std::uint32_t(r == 0) << 6; 
 // N and Z of a result of size S (masked), V and C cleared.
 template <int S> inline void logic_flags(std::uint32_t r) { R.flags = n_of<S>(r) | z_of(r); }
 
+template <int S>
+using unsigned_of =
+    std::conditional_t<S == 1, std::uint8_t, std::conditional_t<S == 2, std::uint16_t, std::uint32_t>>;
+template <int S> using signed_of = std::make_signed_t<unsigned_of<S>>;
+
 // dst + src (+ x), or dst - src (- x), at size S: sets N, Z, V and C; with
-// Extended (ADDX, SUBX, NEGX) Z is only ever cleared.
+// Extended (ADDX, SUBX, NEGX) Z is only ever cleared. Without the X operand
+// C and V are the host's unsigned and signed overflow of the operation.
 template <int S, bool Subtract, bool Extended>
 inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_t x)
 {
-    dst &= mask_of<S>;
-    src &= mask_of<S>;
-    std::uint64_t full = Subtract ? std::uint64_t(dst) - src - x : std::uint64_t(dst) + src + x;
-    std::uint32_t r = std::uint32_t(full) & mask_of<S>;
-    std::uint32_t c = std::uint32_t(full >> bits_of<S>) & 1;
-    std::uint32_t v = Subtract ? (src ^ dst) & (r ^ dst) : (src ^ r) & (dst ^ r);
-    std::uint32_t f = n_of<S>(r) | v_of<S>(v) | c;
-    if constexpr (Extended) f |= r ? 0 : (R.flags & ZF);
-    else f |= z_of(r);
-    R.flags = f;
-    return r;
+    if constexpr (!Extended) {
+        using U = unsigned_of<S>;
+        using I = signed_of<S>;
+        U r;
+        I ignored;
+        bool c, v;
+        if constexpr (Subtract) {
+            c = __builtin_sub_overflow(U(dst), U(src), &r);
+            v = __builtin_sub_overflow(I(U(dst)), I(U(src)), &ignored);
+        } else {
+            c = __builtin_add_overflow(U(dst), U(src), &r);
+            v = __builtin_add_overflow(I(U(dst)), I(U(src)), &ignored);
+        }
+        R.flags = n_of<S>(r) | z_of(r) | (std::uint32_t(v) << 11) | std::uint32_t(c);
+        return r;
+    } else {
+        dst &= mask_of<S>;
+        src &= mask_of<S>;
+        std::uint64_t full = Subtract ? std::uint64_t(dst) - src - x : std::uint64_t(dst) + src + x;
+        std::uint32_t r = std::uint32_t(full) & mask_of<S>;
+        std::uint32_t c = std::uint32_t(full >> bits_of<S>) & 1;
+        std::uint32_t v = Subtract ? (src ^ dst) & (r ^ dst) : (src ^ r) & (dst ^ r);
+        R.flags = n_of<S>(r) | v_of<S>(v) | c | (r ? 0 : (R.flags & ZF));
+        return r;
+    }
 }
 
 template <int S, bool Extended = false>
@@ -325,7 +399,7 @@ inline void interrupt_point()
 
 // The jump procedure: an odd target takes the address error, stacking the
 // target minus 2; otherwise the PC moves and change-PC follows.
-inline void jump(std::uint32_t target)
+[[gnu::always_inline]] inline void jump(std::uint32_t target)
 {
     if (target & 1) [[unlikely]] {
         m68000_exception(3, target - 2);
@@ -403,7 +477,7 @@ inline std::uint32_t index_ea(std::uint32_t base)
 }
 
 // The address of a memory operand; (An)+ and -(An) update An here.
-template <ea M, int S> inline std::uint32_t ea_addr(int reg)
+template <ea M, int S> [[gnu::always_inline]] inline std::uint32_t ea_addr(int reg)
 {
     if constexpr (M == ea::ind) return A(reg);
     else if constexpr (M == ea::pi) { std::uint32_t a = A(reg); A(reg) = a + S; return a; }
@@ -419,7 +493,7 @@ template <ea M, int S> inline std::uint32_t ea_addr(int reg)
     else static_assert(M == ea::ind, "not a memory form");
 }
 
-template <int S> inline std::uint32_t fetch_imm()
+template <int S> [[gnu::always_inline]] inline std::uint32_t fetch_imm()
 {
     if constexpr (S == 1) return fetch() & 0xff;
     else if constexpr (S == 2) return fetch();
@@ -432,11 +506,11 @@ template <ea M, int S> struct operand {
     int reg;
     std::uint32_t addr = 0;
 
-    explicit operand(int r) : reg(r)
+    [[gnu::always_inline]] explicit operand(int r) : reg(r)
     {
         if constexpr (is_memory(M)) addr = ea_addr<M, S>(r);
     }
-    std::uint32_t read()
+    [[gnu::always_inline]] std::uint32_t read()
     {
         if constexpr (M == ea::dn || M == ea::rn) return R.r[reg] & mask_of<S>;
         else if constexpr (M == ea::an) return A(reg) & mask_of<S>;
@@ -444,7 +518,7 @@ template <ea M, int S> struct operand {
         else if constexpr (is_pcrel(M)) return rd_pc<S>(addr);
         else return rd<S>(addr);
     }
-    void write(std::uint32_t v)
+    [[gnu::always_inline]] void write(std::uint32_t v)
     {
         static_assert(is_data_alterable(M), "not an alterable form");
         if constexpr (M == ea::dn) set_dn<S>(reg, v);

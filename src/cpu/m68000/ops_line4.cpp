@@ -3,6 +3,9 @@
 // NOP, STOP, RTE, RTS, RTR, JMP, JSR, and the 68010's RTD and MOVEC.
 #include "cpu/m68000/m68kcpu.h"
 
+#include <array>
+#include <bit>
+
 namespace m68k {
 namespace {
 
@@ -116,51 +119,64 @@ constexpr int movem_base(ea m)
     }
 }
 
+// The number of registers in a list byte.
+inline constexpr auto list_bits = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int i = 0; i < 256; i++) t[i] = std::uint8_t(std::popcount(unsigned(i)));
+    return t;
+}();
+inline int list_length(std::uint32_t mask) { return list_bits[mask & 0xff] + list_bits[(mask >> 8) & 0xff]; }
+
+// The list is walked over its set bits only. On the default bus, when the
+// registers' memory (below An for -(An), from the address up otherwise) lies
+// in one page of host memory, the walk moves them straight to or from that
+// memory; else each goes through the accessors.
 template <int S, ea M> void movem_store(std::uint32_t op)
 {
     note_ppc();
-    std::uint32_t mask = fetch();
-    int count = 0;
-    if constexpr (M == ea::pd) {
-        // Bit 0 is A7, bit 15 D0; An is written once, at the end.
-        std::uint32_t a = A(op & 7);
-        for (int i = 0; i < 16; i++) {
-            if (mask & (1u << i)) {
+    const std::uint32_t mask = fetch();
+    const std::uint32_t bytes = std::uint32_t(list_length(mask)) * S;
+    std::uint32_t a = M == ea::pd ? A(op & 7) : ea_addr<M, S>(int(op & 7));
+    const std::uint32_t lo = M == ea::pd ? a - bytes : a;
+    data8_t *block = default_writes<S>() ? host_block(active_write_table, 1, lo, bytes) : nullptr;
+    auto walk = [&](auto store) {
+        for (std::uint32_t m = mask; m; m &= m - 1) {
+            if constexpr (M == ea::pd) {
+                // Bit 0 is A7, bit 15 D0; An is written once, at the end.
                 a -= S;
-                wr<S>(a, R.r[15 - i]);
-                count++;
-            }
-        }
-        A(op & 7) = a;
-    } else {
-        std::uint32_t a = ea_addr<M, S>(int(op & 7));
-        for (int i = 0; i < 16; i++) {
-            if (mask & (1u << i)) {
-                wr<S>(a, R.r[i]);
+                store(a, R.r[15 - std::countr_zero(m)]);
+            } else {
+                store(a, R.r[std::countr_zero(m)]);
                 a += S;
-                count++;
             }
         }
-    }
-    charge(movem_base(M) + count * (S == 2 ? 4 : 8));
+    };
+    if (block) walk([&](std::uint32_t at, std::uint32_t v) { host_put<S>(block + (at - lo), v); });
+    else walk([](std::uint32_t at, std::uint32_t v) { wr<S>(at, v); });
+    if constexpr (M == ea::pd) A(op & 7) = a;
+    charge(movem_base(M) + int(bytes / S) * (S == 2 ? 4 : 8));
 }
 
 template <int S, ea M> void movem_load(std::uint32_t op)
 {
     note_ppc();
-    std::uint32_t mask = fetch();
-    int count = 0;
+    const std::uint32_t mask = fetch();
+    const std::uint32_t bytes = std::uint32_t(list_length(mask)) * S;
     std::uint32_t a = M == ea::pi ? A(op & 7) : ea_addr<M, S>(int(op & 7));
-    for (int i = 0; i < 16; i++) {
-        if (mask & (1u << i)) {
-            std::uint32_t v = is_pcrel(M) ? rd_pc<S>(a) : rd<S>(a);
-            R.r[i] = S == 2 ? std::uint32_t(std::int16_t(v)) : v;
+    const std::uint32_t lo = a;
+    const data8_t *block =
+        !is_pcrel(M) && default_reads<S>() ? host_block(active_read_table, 0, lo, bytes) : nullptr;
+    auto walk = [&](auto load) {
+        for (std::uint32_t m = mask; m; m &= m - 1) {
+            std::uint32_t v = load(a);
+            R.r[std::countr_zero(m)] = S == 2 ? std::uint32_t(std::int16_t(v)) : v;
             a += S;
-            count++;
         }
-    }
+    };
+    if (block) walk([&](std::uint32_t at) { return host_get<S>(block + (at - lo)); });
+    else walk([](std::uint32_t at) { return is_pcrel(M) ? rd_pc<S>(at) : rd<S>(at); });
     if constexpr (M == ea::pi) A(op & 7) = a;
-    charge(movem_base(M) + count * (S == 2 ? 4 : 8));
+    charge(movem_base(M) + int(bytes / S) * (S == 2 ? 4 : 8));
 }
 
 // ---------------------------------------------------------------------------

@@ -156,6 +156,24 @@ template <int CC, bool Word> void bcc(std::uint32_t op)
     }
 }
 
+// BRA.S to itself, the loop a program idles in until an interrupt. Once a
+// pass has jumped back to the opcode, each further pass does the same (the
+// PC, the jump target and the opcode stay; no operand is read, so nothing can
+// raise a line inside the slice) as long as change-PC is the default one with
+// nothing left to change and the opcode comes from the window; the passes up
+// to the end of the slice are then charged at once.
+void bra_self(std::uint32_t op)
+{
+    const std::uint32_t self = R.pc - 2;
+    bcc<0, false>(op);
+    const std::uint32_t pc = R.pc;
+    const bool quiet = m68000_icount >= 0 && !(self & 1) && pc == (self & address_bits_mask) &&
+                       mem.changepc == &m68000_change_pc && !m68000_log_change_pc && active_read_table &&
+                       active_read_table[(pc & address_mask) >> 11] == opcode_region_handler &&
+                       pc - win_start < win_span && load16(op_base + pc) == op;
+    if (quiet) m68000_icount -= 10 * (m68000_icount / 10 + 1);
+}
+
 template <bool Word> void bsr(std::uint32_t op)
 {
     std::uint32_t target = branch_target<Word>(op);
@@ -265,6 +283,7 @@ decoded decode_line6(std::uint32_t op)
     bool word = (op & 0xff) == 0;
     char size = word ? 'w' : 'b';
     if (cc == 1) return make(word ? &bsr<true> : &bsr<false>, "bsr", size);
+    if (op == 0x60fe) return make(&bra_self, "bra", size);
     m68000_handler h = with_cond(cc, [&]<int CC>() -> m68000_handler {
         return word ? &bcc<CC, true> : &bcc<CC, false>;
     });

@@ -105,4 +105,85 @@ TEST_F(M68000Bus, OpcodeCopyServesTheRegionOnly)
     EXPECT_EQ(m68000_regs.pc, 0x1302u);
 }
 
+// A PC set from outside before the first run (a reset, then a state or a
+// debugger moving it) lies in memory the current opcode base does not serve:
+// the first opcodes there come through the word read, not from that base.
+TEST_F(M68000Bus, PcSetBeforeTheFirstRunFetchesFromItsOwnMemory)
+{
+    m68000_set_pc(0xff0000);
+    m68000_execute(100);
+    EXPECT_EQ(m68000_regs.r[2], 3u);   // MOVEQ #3,D2 in work RAM
+    EXPECT_EQ(m68000_regs.r[0], 7u);   // and on through the handler's range
+    EXPECT_EQ(m68000_regs.pc, 0x1302u);
+}
+
+// MOVEM on work RAM, with the registers' memory inside one 2 KB page and
+// across a page boundary: the longs land as the word reads see them, come
+// back whole, and the word form sign-extends.
+TEST_F(M68000Bus, MovemMovesRegistersToAndFromRamInAndAcrossPages)
+{
+    put(static_cast<data8_t *>(memory_find_base(0, 0xff0100)),
+        {0x48e7, 0xfffe,           // MOVEM.L D0-D7/A0-A6,-(A7)
+         0x7000, 0x7e00, 0x91c8,   // MOVEQ #0,D0; MOVEQ #0,D7; SUBA.L A0,A0
+         0x4cdf, 0x7fff,           // MOVEM.L (A7)+,D0-D7/A0-A6
+         0x4caf, 0x000f, 0xffc4,   // MOVEM.W -60(A7),D0-D3
+         0x60fe});                 // BRA.S *
+    for (std::uint32_t sp : {0xff8000u, 0xff7820u}) {
+        SCOPED_TRACE(sp);
+        std::uint32_t regs[15];
+        for (int i = 0; i < 15; i++) regs[i] = 0x8001fffeu + 0x01020304u * std::uint32_t(i);
+        std::memcpy(m68000_regs.r, regs, sizeof regs);
+        m68000_regs.r[15] = sp;
+        m68000_set_pc(0xff0100);
+        m68000_execute(400);
+        ASSERT_EQ(m68000_regs.pc, 0xff0114u);
+        for (int i = 0; i < 15; i++) {
+            const offs_t at = sp - 60 + 4 * offs_t(i);
+            EXPECT_EQ(cpu_readmem_d16be_a24_word(at), regs[i] >> 16) << i;
+            EXPECT_EQ(cpu_readmem_d16be_a24_word(at + 2), regs[i] & 0xffff) << i;
+        }
+        auto sext = [](std::uint32_t w) { return std::uint32_t(std::int32_t(std::int16_t(w))); };
+        EXPECT_EQ(m68000_regs.r[0], sext(regs[0] >> 16));
+        EXPECT_EQ(m68000_regs.r[1], sext(regs[0]));
+        EXPECT_EQ(m68000_regs.r[2], sext(regs[1] >> 16));
+        EXPECT_EQ(m68000_regs.r[3], sext(regs[1]));
+        for (int i = 4; i < 15; i++) EXPECT_EQ(m68000_regs.r[i], regs[i]) << i;
+        EXPECT_EQ(m68000_regs.r[15], sp);
+    }
+}
+
+int change_pc_calls;
+void counting_change_pc(offs_t pc)
+{
+    change_pc_calls++;
+    m68000_change_pc(pc);
+}
+
+// BRA.S * idles: a slice of n cycles runs passes of 10 until the counter is
+// negative, whether the core charges them one by one or at once, and every
+// pass goes through an installed change-PC. Both loops: in work RAM, whose
+// page has one handler code, and in ROM beside the handler's range.
+TEST_F(M68000Bus, BranchToItselfSpendsTheSliceInWholePasses)
+{
+    put(static_cast<data8_t *>(memory_find_base(0, 0xff0000)), {0x60fe});
+    for (std::uint32_t loop : {0xff0000u, 0x1302u}) {
+        SCOPED_TRACE(loop);
+        m68000_set_pc(loop);
+        m68000_execute(0);
+        const std::uint32_t target = m68000_regs.last_jump_target;
+        for (int n : {0, 9, 10, 95, 1000, 99999}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(m68000_execute(n), (n / 10 + 1) * 10);
+            EXPECT_EQ(m68000_regs.pc, loop);
+            EXPECT_EQ(m68000_regs.last_jump_target, target);
+        }
+        change_pc_calls = 0;
+        m68k_memory_intf.changepc = counting_change_pc;
+        EXPECT_EQ(m68000_execute(95), 100);
+        EXPECT_EQ(change_pc_calls, 10);
+        EXPECT_EQ(m68000_regs.pc, loop);
+        m68k_memory_intf.changepc = m68000_change_pc;
+    }
+}
+
 }   // namespace
