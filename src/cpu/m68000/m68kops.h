@@ -164,21 +164,14 @@ template <int S> inline std::uint32_t read_pcrel(std::uint32_t a)
 inline std::uint32_t m68k_prefetched_word(std::uint32_t pc)
 {
     using c68k::cpu;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Read as the half lies in the host's memory: the high half at byte 2.
-        std::uint16_t w;
-        std::memcpy(&w, reinterpret_cast<const unsigned char *>(&cpu.pref_data) + (~pc & 2), 2);
-        return w;
-    } else {
-        return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
-    }
+    return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
 }
 
 inline std::uint32_t m68k_fetch_word()
 {
     using c68k::cpu;
     const std::uint32_t pc = cpu.pc;
-    if ((pc & ~3u) != cpu.pref_addr) [[unlikely]]
+    if ((pc & ~3u) != cpu.pref_addr)
         c68k::refill(pc & ~3u);
     cpu.pc = pc + 2;
     return m68k_prefetched_word(pc);
