@@ -160,13 +160,6 @@ template <int S> inline std::uint32_t read_pcrel(std::uint32_t a)
 // ---------------------------------------------------------------------------
 // Instruction stream.
 
-// The word of the cached long at pc: the first word is the high half.
-inline std::uint32_t m68k_prefetched_word(std::uint32_t pc)
-{
-    using c68k::cpu;
-    return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
-}
-
 inline std::uint32_t m68k_fetch_word()
 {
     using c68k::cpu;
@@ -174,7 +167,7 @@ inline std::uint32_t m68k_fetch_word()
     if ((pc & ~3u) != cpu.pref_addr)
         c68k::refill(pc & ~3u);
     cpu.pc = pc + 2;
-    return m68k_prefetched_word(pc);
+    return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
 }
 
 inline std::uint32_t m68k_fetch_long()
