@@ -18,8 +18,7 @@ using c68k::reg_hi;
 using c68k::reg_lo;
 using c68k::sext;
 
-// The memory interface hears of a new PC, masked to the model's bus.
-inline void change_pc(std::uint32_t pc) { c68k::mem.changepc(pc & cpu.cpu_address_mask); }
+using c68k::change_pc;
 
 inline void push32(std::uint32_t v)
 {

@@ -5,9 +5,10 @@
 // from which each instruction group defines its handlers and its rows of the
 // opcode list. Only the core's own sources include this.
 //
-// A handler is a function without arguments, named m68k_insn_<mnemonic>_<size>_<forms>.
-// On entry ir holds the opcode, ppc its address and pc the address after it;
-// the execute loop charges the row's base cycles after the handler returns.
+// A handler is named m68k_insn_<mnemonic>_<size>_<forms> and receives the
+// opcode word, which it stores into ir first; on entry ppc holds the opcode's
+// address and pc the address after it. The execute loop charges the row's
+// base cycles after the handler returns.
 #pragma once
 #include "cpu/m68000/m68kx.h"
 #include "cpuintrf.h"
@@ -45,6 +46,9 @@ template <int S> inline std::uint32_t sext(std::uint32_t v)
 // q - start < long_span and opcode_base is still the base the window was
 // asked for; otherwise the slow path re-bases once through change-PC and
 // reads what the new window still leaves outside through the word read.
+// The refill's direct form does not compare the bases itself: whatever may
+// move opcode_base (change-PC, the start of a slice) drops the direct form
+// when it did (keep_window_valid), and the slow path compares.
 
 struct opcode_window_state {
     const data8_t *base = nullptr;   // opcode_base when the window was asked for
@@ -80,17 +84,32 @@ inline std::uint32_t opcode_word(offs_t a)
     return load16(opcode_base + ((a ^ mem.opcode_xor) & address_mask));
 }
 
+// After anything that may have moved opcode_base.
+inline void keep_window_valid()
+{
+    if (opcode_base != window.base) [[unlikely]]
+        window.fast_span = 0;
+}
+
+// The memory interface hears of a new PC, masked to the model's bus.
+inline void change_pc(std::uint32_t pc)
+{
+    mem.changepc(pc & cpu.cpu_address_mask);
+    keep_window_valid();
+}
+
+// The direct form needs no mask either: its window lies below the model's
+// mask, so an address inside it is its own masked address.
 inline void refill(std::uint32_t p)
 {
     cpu.pref_addr = p;
-    const offs_t q = p & cpu.cpu_address_mask;
-    const offs_t off = q - window.start;
-    if (off < window.fast_span && opcode_base == window.base) [[likely]] {
+    const offs_t off = p - window.start;
+    if (off < window.fast_span) [[likely]] {
         std::uint32_t v;
         std::memcpy(&v, window.host + off, 4);
         cpu.pref_data = std::rotr(v, int(window.host_rotate));
     } else {   // also a window the direct form cannot serve: two word reads
-        cpu.pref_data = refill_slow(q);
+        cpu.pref_data = refill_slow(p & cpu.cpu_address_mask);
     }
 }
 
@@ -145,7 +164,7 @@ inline std::uint32_t m68k_fetch_word()
 {
     using c68k::cpu;
     const std::uint32_t pc = cpu.pc;
-    if ((pc & ~3u) != cpu.pref_addr) [[unlikely]]
+    if ((pc & ~3u) != cpu.pref_addr)
         c68k::refill(pc & ~3u);
     cpu.pc = pc + 2;
     return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
@@ -399,7 +418,8 @@ template <ea M, int S> struct operand {
 // Rows. Each instruction group lists its rows once, as an X-macro of
 //     X(name, mask, match, cycles 68000, 68010, 68020, (family<arguments>))
 // and C68K_DEFINE_ROWS(group, LIST) turns the list into the named handlers
-// (void m68k_insn_<name>(), each calling its family template) and the
+// (void m68k_insn_<name>(op), each storing ir and calling its family
+// template, whose reads of ir then take the handed word) and the
 // group's rows of m68k_opcode_list. The list is assembled from every group
 // at the first table build and ordered by the mask groups; no row is
 // written twice and nothing is decoded at run time.
@@ -429,7 +449,11 @@ row_span rows_system();     // CAS, CAS2, CHK2, CMP2, coprocessor forms, MOVEC, 
 } // namespace c68k
 
 #define C68K_HANDLER_DEF(name, mask, match, c0, c1, c2, family) \
-    void m68k_insn_##name() { family(); }
+    void m68k_insn_##name(std::uint32_t op)                    \
+    {                                                          \
+        c68k::cpu.ir = op;                                     \
+        family();                                              \
+    }
 #define C68K_ROW_ENTRY(name, mask, match, c0, c1, c2, family) \
     c68k::row{{m68k_insn_##name, mask, match, {c0, c1, c2}, 0}, "m68k_insn_" #name},
 #define C68K_DEFINE_ROWS(group, LIST)                               \

@@ -95,7 +95,7 @@ inline void push32(std::uint32_t v)
     c68k::write<4>(cpu.dar[15], v);
 }
 
-inline void change_pc(std::uint32_t pc) { mem.changepc(pc & cpu.cpu_address_mask); }
+using c68k::change_pc;
 
 int default_interrupt_ack(int level)
 {
@@ -181,6 +181,7 @@ void m68k_set_cpu_type(unsigned type)
     cpu.movem_l_cycle_shift = m.adjust[6];
     cpu.shift_cycle_shift = m.adjust[7];
     cpu.reset_cycles = m.adjust[8];
+    c68k::forget_window();   // the direct refill's window lies below the model's mask
 }
 
 std::uint32_t m68k_get_reg(const void *context, int regnum)
@@ -297,7 +298,7 @@ void rebase(offs_t address)
     // words of each long exchanged); refills reach it 4-aligned.
     const offs_t x = mem.opcode_xor;
     const std::uint64_t last_long = (std::uint64_t(start) + window.long_span - 1) & ~std::uint64_t(3);
-    const bool in_mask = last_long + 3 <= address_mask;
+    const bool in_mask = last_long + 3 <= address_mask && last_long + 3 <= cpu.cpu_address_mask;
     const bool one_load = window.long_span && (x == 0 || x == 2) && (address_mask & 3) == 3 && in_mask;
     window.host = one_load ? opcode_base + start : nullptr;
     window.fast_span = one_load ? window.long_span : 0;
@@ -344,11 +345,11 @@ int m68k_execute(int cycles)
     m68k_initial_cycles = cycles;
     m68k_icount = cycles - int(cpu.int_cycles);
     cpu.int_cycles = 0;
+    c68k::keep_window_valid();   // another CPU may have run since
     do {
         cpu.ppc = cpu.pc;
         const std::uint32_t ir = m68k_fetch_word();
-        cpu.ir = ir;
-        m68k_jump_table[ir]();
+        m68k_jump_table[ir](ir);
         m68k_icount -= cpu.instruction_cycles[ir];
     } while (m68k_icount > 0);
     cpu.ppc = cpu.pc;
@@ -423,9 +424,21 @@ void m68k_illegal_instruction()
     m68k_take_exception(4, m68k_frame_kind::short_frame, cpu.ppc, m68k_cycle_rule::replace);
 }
 
-void m68k_insn_illegal() { m68k_illegal_instruction(); }
-void m68k_insn_line_a() { line_exception(10); }
-void m68k_insn_line_f() { line_exception(11); }
+void m68k_insn_illegal(std::uint32_t op)
+{
+    cpu.ir = op;
+    m68k_illegal_instruction();
+}
+void m68k_insn_line_a(std::uint32_t op)
+{
+    cpu.ir = op;
+    line_exception(10);
+}
+void m68k_insn_line_f(std::uint32_t op)
+{
+    cpu.ir = op;
+    line_exception(11);
+}
 
 // ---------------------------------------------------------------------------
 // Reset, save state, callbacks.

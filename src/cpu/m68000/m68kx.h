@@ -13,7 +13,11 @@
 #include <cstdint>
 #include <type_traits>
 
-using m68k_handler = void (*)();
+// An opcode handler. The execute loop hands it the opcode word in a register
+// (the handler's decoding does not wait for a store to the record); the
+// handler stores it into ir before anything else, for what reads ir later
+// (the exceptions, the register reads).
+using m68k_handler = void (*)(std::uint32_t op);
 
 // One row of the opcode list: the handler serves every opcode w with
 // (w AND mask) == match, at the given base cycles on the 68000, the 68010 and
@@ -187,9 +191,9 @@ const m68k_opcode_entry *m68k_build_tables(const m68k_opcode_entry *list, m68k_h
 const char *m68k_handler_name(std::uint16_t opcode);
 
 // The handlers the core itself defines.
-void m68k_insn_illegal();
-void m68k_insn_line_a();
-void m68k_insn_line_f();
+void m68k_insn_illegal(std::uint32_t op);
+void m68k_insn_line_a(std::uint32_t op);
+void m68k_insn_line_f(std::uint32_t op);
 
 // A handler by its name ("m68k_insn_move_b_dreg_dreg"), null when no row has it.
 m68k_handler m68k_handler_by_name(const char *name);

@@ -40,6 +40,49 @@ TEST(C68kAccess, LongFetchStraddlingTwoPrefetchLongs)
     EXPECT_EQ(m68k_cpu.pref_addr, 0x2000u);
 }
 
+// Another CPU's slice may leave a different opcode base behind (its memory
+// context, then this CPU's again): the next refill reads the base in force,
+// while the long already cached stays as it was read.
+TEST(C68kAccess, OpcodeBaseMovedBetweenSlicesIsFollowed)
+{
+    start(1);
+    code(0x1000, {0x7001, 0x7002, 0x7202});   // MOVEQ #1,D0; MOVEQ #2,D0; MOVEQ #2,D1
+    std::vector<data8_t> other(flatmem::memory(), flatmem::memory() + flatmem::size);
+    EXPECT_EQ(m68k_execute(1), 4);
+    opcode_base = other.data();
+    flatmem::poke16(0x1002, 0x7005);   // inside the cached long: not seen
+    other[0x1004 ^ 1] = 0x72;   // MOVEQ #3,D1 in the other base only
+    other[0x1005 ^ 1] = 0x03;
+    EXPECT_EQ(m68k_execute(1), 4);
+    EXPECT_EQ(m68k_execute(1), 4);
+    opcode_base = flatmem::memory();
+    EXPECT_EQ(m68k_cpu.dar[0], 2u);
+    EXPECT_EQ(m68k_cpu.dar[1], 3u);
+}
+
+// A jump whose change-PC moves the opcode base (code in another bank): the
+// target's words come from the new base.
+data8_t *next_base = nullptr;
+void move_base(offs_t) { opcode_base = next_base; }
+
+TEST(C68kAccess, OpcodeBaseMovedByAJumpIsFollowed)
+{
+    start(1);
+    code(0x1000, {0x4ef8, 0x3000});   // JMP $3000.W
+    code(0x3000, {0x7201, 0x60fe});   // MOVEQ #1,D1; BRA.S * (ends the slice)
+    std::vector<data8_t> other(flatmem::memory(), flatmem::memory() + flatmem::size);
+    other[0x3000 ^ 1] = 0x72;   // MOVEQ #7,D1 in the other base
+    other[0x3001 ^ 1] = 0x07;
+    other[0x3002 ^ 1] = 0x60;
+    other[0x3003 ^ 1] = 0xfe;
+    next_base = other.data();
+    m68k_active_memory.changepc = move_base;
+    m68k_execute(100);   // one slice: the jump, the move, the idle branch
+    opcode_base = flatmem::memory();
+    m68k_active_memory.changepc = flatmem::interface.changepc;
+    EXPECT_EQ(m68k_cpu.dar[1], 7u);
+}
+
 // Index words by model: what the address is, how many words are consumed
 // and what extra cycles are charged.
 TEST(C68kAccess, IndexWordsByModel)

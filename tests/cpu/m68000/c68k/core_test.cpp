@@ -236,7 +236,7 @@ TEST_F(C68kInterrupts, CyclesOwedAreCharged)
     m68k_set_sr(0x2700);
     m68k_set_int_level(3);   // masked: pending
     code(0x1000, {0x46fc});  // an instruction that unmasks it inside the slice
-    c68k_rig::borrowed_opcode unmask(0x46fc, [] { m68k_set_sr(0x2000); }, 4);
+    c68k_rig::borrowed_opcode unmask(0x46fc, [](std::uint32_t) { m68k_set_sr(0x2000); }, 4);
     EXPECT_EQ(m68k_execute(1), 48);   // its 4, then the interrupt's 44 at the end
     EXPECT_EQ(m68k_cpu.int_cycles, 0u);
     EXPECT_EQ(m68k_cpu.pc, 0x2000u + 4 * 27);
@@ -316,7 +316,7 @@ TEST(C68kSlices, EndTimesliceInsideAHandler)
 {
     start(1);
     code(0x1000, {0x4e71, 0x4e71, 0x4e71});
-    c68k_rig::borrowed_opcode ender(0x4e71, [] { m68k_end_timeslice(); }, 4);
+    c68k_rig::borrowed_opcode ender(0x4e71, [](std::uint32_t) { m68k_end_timeslice(); }, 4);
     const int used = m68k_execute(100);
     // 100 left when the handler ended the slice, then its own 4 charged.
     EXPECT_EQ(used, 104);

@@ -11,12 +11,12 @@
 
 namespace {
 
-void h1() {}
-void h2() {}
-void h3() {}
-void h4() {}
-void h5() {}
-void h6() {}
+void h1(std::uint32_t) {}
+void h2(std::uint32_t) {}
+void h3(std::uint32_t) {}
+void h4(std::uint32_t) {}
+void h5(std::uint32_t) {}
+void h6(std::uint32_t) {}
 
 struct tables {
     m68k_handler jump[65536];
