@@ -6,8 +6,9 @@
 # crashes and other findings land in build/fuzz/findings/<target>/, and the
 # run's log, with its executions, in build/fuzz/logs/<target>.log.
 #   tools/fuzz.sh [target|all] [seconds] [workers]
-# XOBU_FUZZ_NO_BUILD=1 skips the build (for runs of several targets side by
-# side on one build).
+# XOBU_FUZZ_JOBS sets the build's job count (default: every core; give fewer
+# on a shared machine). XOBU_FUZZ_NO_BUILD=1 skips the build (for runs of
+# several targets side by side on one build).
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/tools/deps.sh" || exit 1
 build="$here/build/fuzz"
@@ -15,7 +16,7 @@ if [ -z "$XOBU_FUZZ_NO_BUILD" ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DXOBU_FUZZ=ON -DXOBU_TESTS=OFF || exit 1
   fi
-  cmake --build "$build" -j"$(nproc)" || exit 1
+  cmake --build "$build" -j"${XOBU_FUZZ_JOBS:-$(nproc)}" || exit 1
 fi
 
 which="${1:-all}"

@@ -123,9 +123,7 @@ void signal_handler(int signum)
     std::raise(signum);
 }
 
-// Playback: the 32-byte header of a recording may name the game (a first
-// byte that is a letter or digit). Returns the game's index, or -1.
-static int playback_game()
+int playback_game()
 {
     char header[input_log_header_size] = {};
     osd_fread(options.playback, header, sizeof header);

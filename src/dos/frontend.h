@@ -25,6 +25,13 @@ game_argument split_game_argument(const char *argument);
 // list. A fuzzy choice prints "fuzzy name compare, running %s\n".
 int find_game(const char *base_name);
 
+// Playback: the 32-byte header of the recording open as options.playback
+// may name the game (a first byte that is a letter or digit); the file is
+// left after the header, or at its start when it has none. Returns the
+// index in driver_list of the game named, or -1 (no header, or no such
+// game).
+int playback_game();
+
 // Installed for SIGINT, SIGTERM, SIGQUIT and the fatal signals. While a
 // machine runs, the first SIGINT or SIGTERM asks it to quit at the end of
 // the frame (cpu_request_quit; for SIGINT every CPU's state is printed

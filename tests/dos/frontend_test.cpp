@@ -1,9 +1,15 @@
 #include "dos/frontend.h"
 
+#include "dos/config.h"
+#include "dos/fileio.h"
 #include "driver.h"
 #include "fixtures/fixture_games.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 TEST(FuzzyNameCompare, CountsSkippedRunsAndMissingCharacters)
 {
@@ -96,4 +102,43 @@ TEST_F(FindGame, EmptyListFindsNothing)
 {
     use({});
     EXPECT_EQ(find_game("anything"), -1);
+}
+
+// The recording's header names a game by its exact short name; the file is
+// left after the 32 bytes, or at its start when the first byte is neither a
+// letter nor a digit.
+TEST_F(FindGame, PlaybackHeaderNamesTheGame)
+{
+    use({&parent_a, &broken_clone, &parent_b});
+    ASSERT_TRUE(std::freopen("/dev/null", "r", stdin));   // the prompt's key wait ends at once
+    struct {
+        std::string header;
+        int game;
+        std::uint32_t offset;
+    } cases[] = {
+        {"bbb", 2, 32},
+        {"aaab", 1, 32},
+        {"aaa", 0, 32},
+        {"aa", -1, 32},                        // no prefix match
+        {"AAA", -1, 32},                       // nor one in another case
+        {std::string(32, 'a'), -1, 32},        // no NUL: all 32 bytes are the name
+        {"\x01" "aaa", -1, 0},                  // no header: played from the first byte
+        {"", -1, 0},
+    };
+    for (auto &c : cases) {
+        std::string bytes = c.header;
+        bytes.resize(40, '\0');
+        FakeFileHandle file;
+        file.kind = zip_member;
+        file.data.reset(new unsigned char[bytes.size()]);
+        std::memcpy(file.data.get(), bytes.data(), bytes.size());
+        file.length = std::uint32_t(bytes.size());
+        options.playback = &file;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(playback_game(), c.game) << c.header;
+        const std::string shown = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(file.offset, c.offset) << c.header;
+        EXPECT_EQ(shown.empty(), c.game < 0) << c.header;
+        options.playback = nullptr;
+    }
 }

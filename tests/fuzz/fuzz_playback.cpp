@@ -1,16 +1,16 @@
-// Recordings: the bytes as the game's input recording, opened as
-// "-playback" opens it (a header naming a game is skipped, a file without
-// one is played from its first byte) and played to its end.
+// Recordings: the first byte chooses where the rest is, the loose file
+// INP/fuzzgame.inp or the member fuzzgame.inp of INP/fuzzgame.zip (stored or
+// deflated); it is opened as "-playback" opens it, its header checked as the
+// program checks it, and the game it names (or the fuzz game) played to the
+// recording's end.
 #include "dos/config.h"
 #include "dos/fileio.h"
+#include "dos/frontend.h"
 #include "fuzz_support.h"
 
-#include <cctype>
-#include <cstdio>
+#include <string>
 
 namespace {
-// The header a recording may begin with.
-constexpr int header_size = 32;
 // Frames a run may take: a recording holds at least two bytes per frame.
 constexpr int max_frames = 200;
 } // namespace
@@ -18,22 +18,26 @@ constexpr int max_frames = 200;
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::start();
+    fuzz::write_set_folder(fuzz::fuzz_clone_index);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    if (size < 1)
+        return -1;
     fuzz::forget_caches();
     fuzz::clear_run_files();
-    fuzz::write("INP/fuzzgame.inp", data, size);
+    const std::string recording(reinterpret_cast<const char *>(data + 1), size - 1);
+    if (data[0] & 1)
+        fuzz::write("INP/fuzzgame.zip", fuzz::one_member_zip("fuzzgame.inp", recording, data[0] & 2));
+    else
+        fuzz::write("INP/fuzzgame.inp", recording);
     options.playback = osd_fopen(fuzz::fuzz_game_name, nullptr, file_type_input_log, 0);
     if (!options.playback)
         return 0;
-    char header[header_size] = {};
-    osd_fread(options.playback, header, sizeof header);
-    if (!std::isalnum(static_cast<unsigned char>(header[0])))
-        osd_fseek(options.playback, 0, SEEK_SET);
-    fuzz::run_board(max_frames, true);
+    const int named = playback_game();
+    fuzz::run_board(max_frames, true, named >= 0 ? named : fuzz::fuzz_game_index);
     osd_fclose(options.playback);
     options.playback = nullptr;
     return 0;

@@ -3,6 +3,7 @@
 #include "cpuint.h"
 #include "dos/config.h"
 #include "dos/fileio.h"
+#include "dos/frame.h"
 #include "inptport.h"
 #include "memory.h"
 #include "romload.h"
@@ -416,6 +417,73 @@ std::string read(const std::string &relative)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+
+void put_le(std::string &out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        out += char(value >> (8 * i) & 0xff);
+}
+
+// Raw deflate (no zlib header), as ZIP members hold it.
+std::string raw_deflate(const std::string &bytes)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+} // namespace
+
+std::string one_member_zip(const std::string &member, const std::string &bytes, bool deflated)
+{
+    const std::string data = deflated ? raw_deflate(bytes) : bytes;
+    // The fields the local header and the central directory share: version,
+    // flags, method, time, date, CRC-32, sizes, name length, extra length.
+    std::string common;
+    put_le(common, 20, 2);
+    put_le(common, 0, 2);
+    put_le(common, deflated ? 8 : 0, 2);
+    put_le(common, 0, 4);
+    put_le(common, crc_of(bytes), 4);
+    put_le(common, std::uint32_t(data.size()), 4);
+    put_le(common, std::uint32_t(bytes.size()), 4);
+    put_le(common, std::uint32_t(member.size()), 2);
+    put_le(common, 0, 2);
+    std::string zip;
+    put_le(zip, 0x04034b50, 4);
+    zip += common + member + data;
+    const std::uint32_t directory = std::uint32_t(zip.size());
+    put_le(zip, 0x02014b50, 4);
+    put_le(zip, 20, 2);   // made by
+    zip += common;
+    put_le(zip, 0, 2);    // comment length
+    put_le(zip, 0, 2);    // disk
+    put_le(zip, 0, 2);    // internal attributes
+    put_le(zip, 0, 4);    // external attributes
+    put_le(zip, 0, 4);    // offset of the local header
+    zip += member;
+    const std::uint32_t directory_size = std::uint32_t(zip.size()) - directory;
+    put_le(zip, 0x06054b50, 4);
+    put_le(zip, 0, 4);    // disks
+    put_le(zip, 1, 2);
+    put_le(zip, 1, 2);
+    put_le(zip, directory_size, 4);
+    put_le(zip, directory, 4);
+    put_le(zip, 0, 2);    // comment length
+    return zip;
+}
+
 void forget_caches()
 {
     unzip_cache_clear();
@@ -456,6 +524,9 @@ int run_board(int frames, bool stop_at_playback_end, int game)
 {
     frame_number = 0;
     stop_when_played = stop_at_playback_end;
+    // As fast as the host goes: with the throttle on, most of a run is
+    // spent waiting on the clock.
+    throttle_at_start = 0;
     frames_until_quit = frames + 1;
     int result = run_game(game);
     frames_until_quit = 0;

@@ -47,6 +47,10 @@ void finish_settings_file();
 // input's run does not depend on the runs before it.
 void clear_run_files();
 
+// A ZIP archive of one member holding the bytes, stored or deflated, with
+// its checksum and sizes right, as an archiver writes one.
+std::string one_member_zip(const std::string &member, const std::string &bytes, bool deflated);
+
 // Empties the ZIP cache and the stat cache.
 void forget_caches();
 
@@ -86,7 +90,8 @@ extern void (*frame_hook)(int frame);
 
 // Runs driver_list[game] through run_game for at most `frames` frames; with
 // stop_at_playback_end the run ends at the first frame after the playback
-// file ran out. The result of run_game.
+// file ran out. The game starts with the throttle off. The result of
+// run_game.
 int run_board(int frames, bool stop_at_playback_end = false, int game = fuzz_game_index);
 
 // Sets up, once, a machine of a 68000 (ROM 0-0xfff, RAM 0xff0000-0xff07ff)

@@ -136,8 +136,16 @@ void board_seeds()
         seed("inpconfig", "default-old" + std::to_string(older) + ".cfg", "\x01" + d);
     }
     const std::string recording = fuzz::read("INP/fuzzgame.inp");
-    seed("playback", "with-header.inp", recording);
-    seed("playback", "without-header.inp", recording.size() > 32 ? recording.substr(32) : "");
+    // The first byte: the loose file (0), or the member of INP/fuzzgame.zip,
+    // stored (1) or deflated (3).
+    const std::string headless = recording.size() > 32 ? recording.substr(32) : "";
+    seed("playback", "with-header.inp", '\0' + recording);
+    seed("playback", "without-header.inp", '\0' + headless);
+    seed("playback", "zipped.inp", "\x03" + recording);
+    seed("playback", "stored.inp", "\x01" + headless);
+    std::string clone_header(32, '\0');
+    clone_header.replace(0, 8, fuzz::fuzz_clone_name);
+    seed("playback", "clone.inp", '\0' + clone_header + headless);
 }
 
 void config_seeds()
@@ -201,8 +209,32 @@ void png_seeds()
     shell("cd p && pgmtopbm grey.pgm 2>/dev/null | pnmtopng > ../bits.png 2>/dev/null");
     shell("cd p && pnmdepth 65535 rgb.ppm 2>/dev/null | pnmtopng > ../deep.png 2>/dev/null");
     shell("cd p && pnmtopng -interlace colours.ppm > ../interlaced.png 2>/dev/null");
+    // The first byte: the file as it is (0), loose or in the game's artwork
+    // archive, stored (2) or deflated (6).
     for (const char *name : {"palette.png", "grey.png", "rgb.png", "bits.png", "deep.png", "interlaced.png"})
-        seed("png", name, fuzz::read(name));
+        seed("png", name, '\0' + fuzz::read(name));
+    seed("png", "zipped-palette.png", "\x06" + fuzz::read("palette.png"));
+    seed("png", "stored-rgb.png", "\x02" + fuzz::read("rgb.png"));
+    // Pictures built by the target from their fields (first byte odd): width,
+    // height, depth and colour type (indexes into 1, 2, 4, 8, 16 and 0, 2,
+    // 3, 4, 6), flags, palette and alpha entries, then the bytes that follow;
+    // one for each depth of each colour type, in every combination of the
+    // flags that matter to the decoder.
+    const struct {
+        char depth, type;
+    } kinds[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {3, 1}, {4, 1}, {0, 2},
+                 {1, 2}, {2, 2}, {3, 2}, {3, 3}, {4, 3}, {3, 4}, {4, 4}};
+    int n = 0;
+    for (const auto &kind : kinds) {
+        const char flags = char((n % 6 == 5 ? 1 : 0) | 4 | (n % 3 == 0 ? 8 : 0) | (n % 4 == 1 ? 16 : 0) | (n % 5 == 2 ? 32 : 0));
+        std::string fields = {char(n % 2 ? 7 : 13), char(n % 3 ? 5 : 11), kind.depth, kind.type, flags, char(15), char(6)};
+        fields += text_bytes(3 * 16 + 6 + 4, unsigned(n));   // palette, alpha, the "Screen" numbers
+        for (int i = 0; i < 900; i++)
+            fields += char(i % 5 == 0 ? i / 5 : i * 7 + n);   // rows: filter bytes 0-4 by turns, pixels
+        const char mode = n % 4 == 3 ? '\x07' : '\x01';
+        seed("png", "built-" + std::to_string(n) + ".png", mode + fields);
+        n++;
+    }
 }
 
 } // namespace
