@@ -2,6 +2,7 @@
 // the cheat menu's pages.
 #include "cheat.h"
 
+#include "cpuexec.h"
 #include "cpuintrf.h"
 #include "osd_file.h"
 #include "osd_log.h"
@@ -279,7 +280,7 @@ int step_cpu(int cpu, int step)
 void wait_select_release()
 {
     const input_sequence *seq = input_type_default_seq(IPT_UI_SELECT);
-    while (seq_pressed(seq))
+    while (seq_pressed(seq) && !cpu_quit_pending())
         update_video_and_audio();
     osd_read_key(1);
 }

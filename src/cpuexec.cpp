@@ -330,6 +330,9 @@ bool cpu_request_quit(bool dump_states)
     return true;
 }
 
+bool cpu_quit_pending() { return run_active && outside_quit; }
+bool cpu_running() { return run_active != 0; }
+
 void machine_reset()
 {
     hiscore_close();

@@ -22,6 +22,11 @@ void cpu_run();
 // is printed first. Safe in a signal handler. False, and nothing asked,
 // when no machine runs or a request was already made in this run.
 bool cpu_request_quit(bool dump_states);
+// True while such a request waits for the frame's end: the interface's own
+// waiting loops (a viewer, the pause, a key wait) give way to it.
+bool cpu_quit_pending();
+// True while cpu_run runs the machine (not during the start-up screens).
+bool cpu_running();
 
 // Saves the high scores and asks the run loop for a reset, taken when the
 // current slice has ended.

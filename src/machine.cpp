@@ -7,6 +7,7 @@
 
 #include "artwork.h"
 #include "cheat.h"
+#include "cpuexec.h"
 #include "osd_video.h"
 #include "palette.h"
 #include "profiler.h"
@@ -29,6 +30,10 @@ int full_refresh_pending;
 int startup_message_printed;
 int frames_until_quit;
 void (*update_video_hook)();
+
+namespace {
+bool frame_own_update;   // frame_update's own call of update_video_and_audio
+}
 
 std::size_t spriteram_size, spriteram_2_size;
 unsigned char *buffered_spriteram, *buffered_spriteram_2;
@@ -57,7 +62,9 @@ int frame_update()
         return 1;
     if (frames_until_quit > 0 && --frames_until_quit == 0)
         return 1;
+    frame_own_update = true;
     update_video_and_audio();
+    frame_own_update = false;
     if (Machine->drv->video_eof)
         Machine->drv->video_eof();
     return 0;
@@ -83,6 +90,12 @@ void update_video_and_audio()
     if (update_video_hook)
         update_video_hook();
     osd_update_frame(shown_bitmap, Machine->debug_bitmap, led_status);
+    // A waiting loop of the interface (the graphics viewer, the pause, a
+    // key wait) shows frames of its own while the machine runs: they count
+    // towards the frame limit, whose end asks the run to quit, which also
+    // ends the wait.
+    if (!frame_own_update && frames_until_quit > 1 && cpu_running() && --frames_until_quit == 1)
+        cpu_request_quit(false);
 }
 
 void schedule_full_refresh()

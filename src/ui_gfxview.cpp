@@ -3,6 +3,7 @@
 #include "usrintrf.h"
 
 #include "osd_video.h"
+#include "cpuexec.h"
 #include "drawgfx.h"
 #include "gfxdecode.h"
 #include "input.h"
@@ -224,7 +225,7 @@ void ui_show_gfx(osd_bitmap *bitmap)
         }
         if (input_ui_pressed(IPT_UI_SNAPSHOT))
             osd_save_snapshot(bitmap);
-        if (input_ui_pressed(IPT_UI_SHOW_GFX) || input_ui_pressed(IPT_UI_CANCEL))
+        if (input_ui_pressed(IPT_UI_SHOW_GFX) || input_ui_pressed(IPT_UI_CANCEL) || cpu_quit_pending())
             break;
     }
 

@@ -86,6 +86,8 @@ void state_key_wait(int kind)
     int name = 0;
     for (;;) {
         update_video_and_audio();
+        if (cpu_quit_pending())
+            break;
         const int result = seq_record_step(&seq, 1);
         if (result == 1)
             break;
@@ -115,7 +117,7 @@ int pause_loop(osd_bitmap *bitmap)
             draw_screen();
         if (input_ui_pressed(IPT_UI_SNAPSHOT))
             osd_save_snapshot(bitmap);
-        if (setup_menu_frame(bitmap))
+        if (setup_menu_frame(bitmap) || cpu_quit_pending())
             return 1;
         onscreen_display_frame(bitmap);
         if (ui_message.frames > 0)

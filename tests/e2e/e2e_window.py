@@ -3,6 +3,7 @@ a frame, and the window destroyed from outside the program. These run under
 a virtual X server like the show board's cases and report themselves
 skipped without one."""
 import os
+import signal
 import struct
 import time
 
@@ -81,5 +82,41 @@ def cases(fixture, roms, workdirs, fixrun_set):
             return
         ended_cleanly(check, status, err, "Escape")
 
+    def case_a_signal_ends_the_run_from_the_interfaces_waits(check):
+        # The graphics viewer and the pause wait in loops of their own, with
+        # no emulated frame: a terminate sent there still ends the run by its
+        # normal path (fixrun's NVRAM count and the input settings saved),
+        # and so does the end of the run's frame limit.
+        skip_without_display()
+        seeded = 1000
+        for key, how in (("F4", "signal"), ("p", "signal"), ("F4", "frames")):
+            what = "%s, ended by %s" % (key, how)
+            files = dict(fixrun_set())
+            files["NVRAM/fixrun.nv"] = struct.pack(">I", seeded)
+            frames = 100000 if how == "signal" else 200
+            show = Show(fixture, ".", workdirs, frames, ("-soundcard", "0"), files=files, game="fixrun")
+            if not show.find_window():
+                check(False, "%s: no window: %r" % (what, show.finish()))
+                continue
+            show.key("keydown", key)
+            time.sleep(0.15)
+            show.key("keyup", key)
+            time.sleep(0.5)
+            if how == "signal":
+                show.proc.send_signal(signal.SIGTERM)
+            try:
+                status, out, err = show.finish(timeout=30)
+            except Exception:
+                show.proc.kill()
+                check(False, "%s: the run did not end" % what)
+                continue
+            want = -signal.SIGTERM if how == "signal" else 0
+            check(status == want, "%s: status %s: %s" % (what, status, err[-300:]))
+            with open(os.path.join(show.dir, "NVRAM", "fixrun.nv"), "rb") as f:
+                count = struct.unpack(">I", f.read())[0]
+            check(count > seeded, "%s: NVRAM holds the last count: %d" % (what, count))
+            check(os.path.exists(os.path.join(show.dir, "CFG", "fixrun.cfg")), "%s: input settings saved" % what)
+
     return [case_window_destroyed_from_outside_ends_the_run_by_its_normal_path,
-            case_key_taps_shorter_than_a_frame_count_once]
+            case_key_taps_shorter_than_a_frame_count_once,
+            case_a_signal_ends_the_run_from_the_interfaces_waits]
