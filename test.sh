@@ -13,7 +13,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^XOBU_FUZZ:BOOL=ON$' "$build/CMa
   rm -rf "$build"
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+  CC=clang CXX=clang++ cmake -G Ninja -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
     -DXOBU_SANITIZE=ON -DXOBU_TESTS=ON -DXOBU_FUZZ=ON || exit 1
 fi
 cmake --build "$build" -j"$(nproc)" || exit 1

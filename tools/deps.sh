@@ -4,7 +4,7 @@
 # sanitizer runtimes, which clang only recommends.
 # qemu-user-static runs the 68020 oracle image of the 68000-family core tests.
 # Sourced by run.sh and test.sh; needs root (or sudo) only when something is missing.
-XOBU_PACKAGES="build-essential cmake pkg-config zlib1g-dev liballegro4-dev libx11-dev \
+XOBU_PACKAGES="build-essential cmake ninja-build pkg-config zlib1g-dev liballegro4-dev libx11-dev \
 xvfb xauth x11-apps netpbm xdotool \
 libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
 zip unzip sox pngcheck libpng-dev binutils-m68k-linux-gnu qemu-user-static z80asm python3 \
