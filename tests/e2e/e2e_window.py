@@ -17,6 +17,16 @@ def cases(fixture, roms, workdirs, fixrun_set):
         if reason:
             raise CaseSkipped("window: %s" % reason)
 
+    def finished(check, show, what, timeout):
+        """The run's (status, out, err), or None (a failure) when it did not
+        end within timeout seconds."""
+        try:
+            return show.finish(timeout=timeout)
+        except Exception:
+            show.proc.kill()
+            check(False, "%s: the run did not end" % what)
+            return None
+
     def ended_cleanly(check, status, err, what):
         check(status == 0, "%s: exit %d: %s" % (what, status, err[-400:]))
         for fault in ("X Error", "AddressSanitizer", "runtime error"):
@@ -39,12 +49,10 @@ def cases(fixture, roms, workdirs, fixrun_set):
                 continue
             time.sleep(1.0)
             sh("xdotool windowclose %s" % show.window)
-            try:
-                status, out, err = show.finish(timeout=30)
-            except Exception:
-                show.proc.kill()
-                check(False, "%s: the run did not end once the window was gone" % game)
+            ended = finished(check, show, game + ", its window gone", 30)
+            if not ended:
                 continue
+            status, out, err = ended
             ended_cleanly(check, status, err, game)
             check("xobu: the window is gone" in err, "%s: the loss is said: %r" % (game, err[-300:]))
             check(os.path.exists(os.path.join(show.dir, "CFG", game + ".cfg")), "%s: input settings saved" % game)
@@ -74,12 +82,10 @@ def cases(fixture, roms, workdirs, fixrun_set):
         after = check_picture(check, show.capture("after"), "after five taps")
         check(before is not None and after == before + 5 * 4, "five taps, five steps: %s -> %s" % (before, after))
         sh("xdotool key Escape")
-        try:
-            status, out, err = show.finish(timeout=20)
-        except Exception:
-            show.proc.kill()
-            check(False, "a tap of Escape did not end the run")
+        ended = finished(check, show, "a tap of Escape", 20)
+        if not ended:
             return
+        status, out, err = ended
         ended_cleanly(check, status, err, "Escape")
 
     def case_a_signal_ends_the_run_from_the_interfaces_waits(check):
@@ -104,12 +110,10 @@ def cases(fixture, roms, workdirs, fixrun_set):
             time.sleep(0.5)
             if how == "signal":
                 show.proc.send_signal(signal.SIGTERM)
-            try:
-                status, out, err = show.finish(timeout=30)
-            except Exception:
-                show.proc.kill()
-                check(False, "%s: the run did not end" % what)
+            ended = finished(check, show, what, 30)
+            if not ended:
                 continue
+            status, out, err = ended
             want = -signal.SIGTERM if how == "signal" else 0
             check(status == want, "%s: status %s: %s" % (what, status, err[-300:]))
             with open(os.path.join(show.dir, "NVRAM", "fixrun.nv"), "rb") as f:
