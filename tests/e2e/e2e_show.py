@@ -254,8 +254,11 @@ def cases(fixture, roms, workdirs):
         if len(stretches) < 3:
             return
         (c0, c1), (t0, t1), (p0, p1) = stretches[:3]
-        check(0.4 <= c1 - c0 <= 0.6, "the chime lasts half a second: %.2f" % (c1 - c0))
-        check(0.8 <= t1 - t0 <= 1.2, "the tone lasts as long as the hold: %.2f" % (t1 - t0))
+        # Lengths in whole windows (a sum of 50 ms steps is not exact in
+        # binary): a half-second chime with its release touches 11 or 12.
+        chime, tone = round(c1 - c0, 3), round(t1 - t0, 3)
+        check(0.4 <= chime <= 0.6, "the chime lasts half a second: %.2f" % chime)
+        check(0.8 <= tone <= 1.2, "the tone lasts as long as the hold: %.2f" % tone)
         for (a, b), want, what in (((c0, c1), 440, "chime"), ((t0, t1), 880, "tone"), ((p0, p1), 1000, "phrase")):
             f = peak_frequency(path, a + 0.05, max(0.1, b - a - 0.1))
             check(f is not None and abs(f - want) <= want * 0.03, "%s peaks at %s Hz, not %d" % (what, f, want))
