@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <X11/Xlib.h>
+#include <xalleg.h>
 
 namespace pc {
 
@@ -14,6 +15,7 @@ static bool said_headless = false;
 static std::atomic<bool> close_pressed{false};
 
 static std::atomic<bool> window_gone{false};
+static std::atomic<bool> connection_lost{false};
 
 static void on_close_button() { close_pressed = true; }
 
@@ -30,12 +32,46 @@ static int on_x_error(Display *, XErrorEvent *event)
     return 0;
 }
 
+// The connection to the X server itself lost (the server gone, or the
+// client killed by xkill): the library's own handler ends the process from
+// inside the library, on whichever thread met the loss, saving nothing.
+// Ours notes that the window is gone, and the exit handler returns as well:
+// the library then marks the connection dead and returns to its caller. The
+// dead connection is not safe to use on and on (requests pile up unsent),
+// so nothing more is asked of it: the graphics library's event thread stops
+// polling it, and the window is neither drawn nor closed. The run ends at
+// the frame's end.
+static void no_x_input() {}
+
+static int on_x_connection_lost(Display *)
+{
+    connection_lost = true;
+    _xwin_input_handler = no_x_input;
+    if (!window_gone.exchange(true))
+        std::fprintf(stderr, "xobu: the window is gone (the connection to the X server is lost); the run ends\n");
+    return 0;
+}
+
+// Before the handlers, the library takes the display's user lock for the
+// thread that met the loss (so that exit's own handlers run alone), and it
+// does not give it back when the exit handler returns: every other thread's
+// next call would wait for it for ever, the graphics library's event thread
+// while it holds the library's own lock. So it is given back here.
+static void on_x_connection_lost_exit(Display *display, void *)
+{
+    XUnlockDisplay(display);
+}
+
 static void take_x_errors()
 {
     static bool taken = false;
-    if (!taken)
-        XSetErrorHandler(on_x_error);
+    if (taken)
+        return;
     taken = true;
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_x_connection_lost);
+    if (_xwin.display)
+        XSetIOErrorExitHandler(_xwin.display, on_x_connection_lost_exit, nullptr);
 }
 
 static bool headless(const char *why)
@@ -76,12 +112,29 @@ void window_close()
 {
     if (!open_now)
         return;
+    open_now = false;
+    if (connection_lost)
+        return;
     set_close_button_callback(nullptr);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    open_now = false;
 }
 
 bool window_is_open() { return open_now; }
+
+// The X driver's lock, as the driver itself takes it.
+static void lock_x_driver()
+{
+    if (_xwin.mutex)
+        _unix_lock_mutex(_xwin.mutex);
+    _xwin.lock_count = _xwin.lock_count + 1;
+}
+
+static void unlock_x_driver()
+{
+    if (_xwin.mutex)
+        _unix_unlock_mutex(_xwin.mutex);
+    _xwin.lock_count = _xwin.lock_count - 1;
+}
 
 void window_show(const std::uint32_t *rgb, int w, int h)
 {
@@ -109,9 +162,16 @@ void window_show(const std::uint32_t *rgb, int w, int h)
         }
     }
     if (bitmap_color_depth(source) == bitmap_color_depth(::screen)) {
-        acquire_screen();
-        stretch_blit(source, ::screen, 0, 0, w, h, 0, 0, SCREEN_W, SCREEN_H);
-        release_screen();
+        // Under the X driver's lock, which its event thread holds while it
+        // polls the connection: a loss met there is seen here before any
+        // drawing.
+        lock_x_driver();
+        if (!window_gone) {
+            acquire_screen();
+            stretch_blit(source, ::screen, 0, 0, w, h, 0, 0, SCREEN_W, SCREEN_H);
+            release_screen();
+        }
+        unlock_x_driver();
     }
     if (converted)
         destroy_bitmap(converted);

@@ -5,6 +5,7 @@ skipped without one."""
 import os
 import signal
 import struct
+import subprocess
 import time
 
 import e2e_show
@@ -32,37 +33,83 @@ def cases(fixture, roms, workdirs, fixrun_set):
         for fault in ("X Error", "AddressSanitizer", "runtime error"):
             check(fault not in err, "%s: %r on stderr: %s" % (what, fault, err[-600:]))
 
+    def own_server():
+        """A virtual X server of the run's own, to be ended under it: its
+        process and its display name (None without Xvfb)."""
+        read, write = os.pipe()
+        try:
+            server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                       "-nolisten", "tcp"], pass_fds=(write,),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except OSError:
+            return None
+        finally:
+            os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            got = os.read(read, 16)
+            if not got:
+                break
+            number += got
+        os.close(read)
+        return server, ":" + number.decode().strip()
+
     def case_window_destroyed_from_outside_ends_the_run_by_its_normal_path(check):
-        # The show board, recording: the window goes while frames are drawn;
-        # the run ends at the frame's end, its settings and its recording of
-        # whole frames saved. fixrun counts its frames into NVRAM from the
-        # count saved, so its NVRAM shows the normal end too.
+        # The show board, recording: the window goes while frames are drawn,
+        # destroyed (windowclose) or with the program's whole connection to
+        # the X server cut (xkill, or the server itself ended); the run ends
+        # at the frame's end, its settings and its recording of whole frames
+        # saved. fixrun counts its frames into NVRAM from the count saved, so
+        # its NVRAM shows the normal end too.
         skip_without_display()
         seeded = 1000
         fixrun_files = dict(fixrun_set())
         fixrun_files["NVRAM/fixrun.nv"] = struct.pack(">I", seeded)
-        for game, rompath, files in (("fixshow", roms, None), ("fixrun", ".", fixrun_files)):
-            show = Show(fixture, rompath, workdirs, 100000, ("-soundcard", "0", "-record", "take"), files=files,
-                        game=game)
-            if not show.find_window():
-                check(False, "%s: no window: %r" % (game, show.finish()))
+        for game, rompath, files, how in (("fixshow", roms, None, "xdotool windowclose"),
+                                          ("fixrun", ".", fixrun_files, "xdotool windowclose"),
+                                          ("fixshow", roms, None, "xkill -id"),
+                                          ("fixrun", ".", fixrun_files, "xkill -id"),
+                                          ("fixrun", ".", fixrun_files, "the X server ended")):
+            what = "%s, %s" % (game, how)
+            server = None
+            display = os.environ["DISPLAY"]
+            if how == "the X server ended":
+                server = own_server()
+                if not server:
+                    check(False, "%s: no X server of its own" % what)
+                    continue
+                os.environ["DISPLAY"] = server[1]
+            try:
+                show = Show(fixture, rompath, workdirs, 100000, ("-soundcard", "0", "-record", "take"), files=files,
+                            game=game)
+                found = show.find_window()
+            finally:
+                os.environ["DISPLAY"] = display
+            if not found:
+                check(False, "%s: no window: %r" % (what, show.finish()))
+                if server:
+                    server[0].kill()
                 continue
             time.sleep(1.0)
-            sh("xdotool windowclose %s" % show.window)
-            ended = finished(check, show, game + ", its window gone", 30)
+            if server:
+                server[0].terminate()
+                server[0].wait()
+            else:
+                sh("%s %s" % (how, show.window))
+            ended = finished(check, show, what + ", its window gone", 30)
             if not ended:
                 continue
             status, out, err = ended
-            ended_cleanly(check, status, err, game)
-            check("xobu: the window is gone" in err, "%s: the loss is said: %r" % (game, err[-300:]))
-            check(os.path.exists(os.path.join(show.dir, "CFG", game + ".cfg")), "%s: input settings saved" % game)
+            ended_cleanly(check, status, err, what)
+            check("xobu: the window is gone" in err, "%s: the loss is said: %r" % (what, err[-300:]))
+            check(os.path.exists(os.path.join(show.dir, "CFG", game + ".cfg")), "%s: input settings saved" % what)
             inp = os.path.join(show.dir, "INP", "take.inp")
             size = os.path.getsize(inp) if os.path.exists(inp) else 0
-            check(size > 32 and (size - 32) % 40 == 0, "%s: recording of whole frames: %d bytes" % (game, size))
+            check(size > 32 and (size - 32) % 40 == 0, "%s: recording of whole frames: %d bytes" % (what, size))
             if game == "fixrun":
                 with open(os.path.join(show.dir, "NVRAM", "fixrun.nv"), "rb") as f:
                     count = struct.unpack(">I", f.read())[0]
-                check(count > seeded, "fixrun: NVRAM holds the last count: %d" % count)
+                check(count > seeded, "%s: NVRAM holds the last count: %d" % (what, count))
 
     def case_key_taps_shorter_than_a_frame_count_once(check):
         # xdotool's tap presses and lets go within a millisecond or so: each
