@@ -974,14 +974,17 @@ void execute_bus_opcode(data8_t o)
     Z80_HEX16(M, 0xc) Z80_HEX16(M, 0xd) Z80_HEX16(M, 0xe) Z80_HEX16(M, 0xf)
 #define Z80_LABEL_ADDRESS(n) &&op_##n,
 
-// The start of an instruction: its opcode comes from the given fetch.
-#define Z80_DISPATCH(fetch_opcode)           \
-    {                                        \
-        Z80.prvpc = std::uint16_t(c.pc);     \
-        ++Z80.r;                             \
-        const unsigned o = fetch_opcode;     \
-        c.icount -= cycles_of[o];            \
-        goto *handlers[o];                   \
+// The start of an instruction: its opcode comes from the given fetch. The
+// handler's address is read first, by a host-sized index: the compiler then
+// needs no copy of the opcode for the cycle charge.
+#define Z80_DISPATCH(fetch_opcode)             \
+    {                                          \
+        Z80.prvpc = std::uint16_t(c.pc);       \
+        ++Z80.r;                               \
+        const std::size_t o = fetch_opcode;    \
+        const void *const next = handlers[o];  \
+        c.icount -= cycles_of[o];              \
+        goto *next;                            \
     }
 
 // Each handler ends in its own dispatch of the next opcode, read at once
