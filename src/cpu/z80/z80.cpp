@@ -34,13 +34,14 @@ const data8_t *win_opcode_base, *win_arg_base;
 void update_dispatch_size()
 {
     dispatch_size = Z80.service || win_lo > 0xffff ? 0 : win_span + 1;
+    dispatch_end = dispatch_size ? win_lo + dispatch_size : 0;
 }
 
 void window_clear()
 {
     win_lo = 0x10000;   // no 16-bit address lies inside
     win_span = 0;
-    dispatch_size = 0;
+    dispatch_size = dispatch_end = 0;
     win_served_by = -1;
     win_opcode_base = win_arg_base = nullptr;
 }
@@ -136,7 +137,7 @@ void take_irq()
 }  // namespace
 
 z80_memory_hooks hooks = memory_system_hooks;
-offs_t win_lo = 0x10000, win_span = 0, dispatch_size = 0;
+offs_t win_lo = 0x10000, win_span = 0, dispatch_size = 0, dispatch_end = 0;
 
 void update_service()
 {
@@ -192,6 +193,12 @@ void rebase(offs_t address)
         win_served_by = served_by;
         win_opcode_base = opcode_base;
         win_arg_base = opcode_arg_base;
+    }
+    // A re-base for another address than the PC's (the disassembler's, or the
+    // fetch at 0xFFFF that wraps the PC to 0) may leave the PC below the window.
+    if (Z80.pc.w < win_lo) {
+        window_clear();
+        return;
     }
     update_dispatch_size();
 }
@@ -320,6 +327,7 @@ unsigned z80_get_pc() { return Z80.pc.w; }
 void z80_set_pc(unsigned val)
 {
     Z80.pc.w = std::uint16_t(val);
+    window_clear();   // the new PC may lie below the window, even inside a slice
 }
 unsigned z80_get_sp() { return Z80.sp.w; }
 void z80_set_sp(unsigned val) { Z80.sp.w = std::uint16_t(val); }
@@ -381,7 +389,7 @@ void z80_set_reg(int regnum, unsigned val)
         return;
     }
     switch (regnum) {
-    case REG_PC: case Z80_PC: Z80.pc.w = w; break;
+    case REG_PC: case Z80_PC: z80_set_pc(w); break;
     case REG_SP: case Z80_SP: Z80.sp.w = w; break;
     case Z80_AF: Z80.af.w = w; break;
     case Z80_BC: Z80.bc.w = w; break;

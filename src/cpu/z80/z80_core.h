@@ -60,6 +60,14 @@ extern offs_t win_lo, win_span;
 // nothing to do, none while Z80.service is set. One test then covers both.
 extern offs_t dispatch_size;
 
+// win_lo + dispatch_size, or 0 while dispatch_size is 0. After an instruction
+// that does not jump the PC can only have moved forward from inside the
+// window, so the run loop tests it against this end alone. That holds as
+// long as the PC never lies below the window in the middle of a slice:
+// whatever puts it there (a new PC from outside, a re-base for another
+// address) empties the window.
+extern offs_t dispatch_end;
+
 // Flag tables: sign, zero, bits 3 and 5 (and parity for szp) of a byte.
 extern data8_t SZ[256], SZP[256], SZ_BIT[256], SZHV_inc[256], SZHV_dec[256];
 

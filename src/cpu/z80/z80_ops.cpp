@@ -961,6 +961,38 @@ void execute_bus_opcode(data8_t o)
 #undef A
 #undef F
 
+// The main table's opcodes that may leave the PC anywhere: the jumps, calls
+// and returns, and the prefixes, whose tables hold more of them.
+constexpr bool jumps(int op)
+{
+    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
+    if (op == 0xcb || op == 0xdd || op == 0xed || op == 0xfd)
+        return true;
+    if (x == 0)
+        return z == 0 && y >= 2;                       // DJNZ, JR, JR cc
+    if (x != 3)
+        return false;
+    switch (z) {
+    case 1: return q == 1 && (p == 0 || p == 2);      // RET, JP (HL)
+    case 3: return y == 0;                             // JP
+    case 5: return q == 1 && p == 0;                   // CALL
+    case 6: return false;
+    default: return true;                              // RET cc, JP cc, CALL cc, RST
+    }
+}
+
+// Whether the opcode at pc may be dispatched at once after opcode OP. After
+// one that does not jump the PC lies at or above the window's start (see
+// dispatch_end), which leaves one bound to test.
+template <int OP>
+[[gnu::always_inline]] inline bool dispatches(std::size_t pc)
+{
+    if constexpr (jumps(OP))
+        return offs_t(pc) - win_lo < dispatch_size;
+    else
+        return offs_t(pc) < dispatch_end;
+}
+
 // The run loop jumps to the main table's handlers (the same ones as op_main)
 // by a table of label addresses, so that the cursor stays in registers from
 // one instruction to the next. The labels come from the opcode numbers.
@@ -974,25 +1006,28 @@ void execute_bus_opcode(data8_t o)
     Z80_HEX16(M, 0xc) Z80_HEX16(M, 0xd) Z80_HEX16(M, 0xe) Z80_HEX16(M, 0xf)
 #define Z80_LABEL_ADDRESS(n) &&op_##n,
 
-// The start of an instruction: its opcode comes from the given fetch.
-#define Z80_DISPATCH(fetch_opcode)           \
-    {                                        \
-        Z80.prvpc = std::uint16_t(c.pc);     \
-        ++Z80.r;                             \
-        const unsigned o = fetch_opcode;     \
-        c.icount -= cycles_of[o];            \
-        goto *handlers[o];                   \
+// The start of an instruction: its opcode comes from the given fetch. The
+// handler's address is read first, by a host-sized index: the compiler then
+// needs no copy of the opcode for the cycle charge.
+#define Z80_DISPATCH(fetch_opcode)             \
+    {                                          \
+        Z80.prvpc = std::uint16_t(c.pc);       \
+        ++Z80.r;                               \
+        const std::size_t o = fetch_opcode;    \
+        const void *const next = handlers[o];  \
+        c.icount -= cycles_of[o];              \
+        goto *next;                            \
     }
 
 // Each handler ends in its own dispatch of the next opcode, read at once
-// when the PC lies in dispatch_size; a boundary with work to do or a fetch
-// outside the window goes the long way, through start.
+// when the PC lies in the dispatch range; a boundary with work to do or a
+// fetch outside the window goes the long way, through start.
 #define Z80_HANDLER(n)                                          \
     op_##n:                                                     \
     op<0, n>(c);                                                \
     if (c.icount <= 0)                                          \
         goto done;                                              \
-    if (offs_t(c.pc) - win_lo >= dispatch_size) [[unlikely]]   \
+    if (!dispatches<n>(c.pc)) [[unlikely]]                      \
         goto start;                                             \
     Z80_DISPATCH(opcode_base[c.pc++])
 

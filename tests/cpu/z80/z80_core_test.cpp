@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -659,6 +660,114 @@ TEST_F(Z80WindowTest, RunningIntoMemoryWithoutHostBaseReadsTheBus)
     z80_execute(4 * 6);
     EXPECT_EQ(z80_get_pc(), 0x8004u);
     EXPECT_EQ(bus_reads, 4);
+}
+
+// Program memory seen through two views: below 0x4000 the low one, above it
+// the high one. Where the high view holds the low addresses it holds INC E,
+// so an opcode fetched there through the wrong view shows in E. Data reads
+// and writes go to the flat memory; a write to 0x5000 can set the PC.
+std::array<data8_t, 0x10000> low_view, high_view;
+bool store_sets_pc;
+
+int view_set_op_base(offs_t a)
+{
+    opcode_base = opcode_arg_base = (a < 0x4000 ? low_view : high_view).data();
+    return a < 0x4000 ? mem_rom : mem_ram;
+}
+data8_t view_read(offs_t a) { return ram[a & 0xffff]; }
+void view_write(offs_t a, data8_t v)
+{
+    ram[a & 0xffff] = v;
+    if (a == 0x5000 && store_sets_pc)
+        z80_set_pc(0x3ff0);
+}
+
+class Z80ViewTest : public Z80Test {
+protected:
+    void SetUp() override
+    {
+        Z80Test::SetUp();
+        low_view.fill(0x00);
+        high_view.fill(0x00);
+        std::memset(high_view.data(), 0x1c, 0x4000);   // INC E
+        // LD A,0x5A; HALT at the targets, in the low view only.
+        for (offs_t at : {0x0000u, 0x0038u, 0x3ff0u}) {
+            low_view[at] = 0x3e;
+            low_view[at + 1] = 0x5a;
+            low_view[at + 2] = 0x76;
+        }
+        store_sets_pc = false;
+        static const z80_memory_hooks hooks = {view_read, view_write, no_in, no_out, view_set_op_base, 4};
+        z80_set_memory_hooks(&hooks);
+        for (int r : {Z80_AF, Z80_BC, Z80_DE, Z80_HL, Z80_IX, Z80_IY})
+            z80_set_reg(r, 0);
+        z80_set_reg(Z80_SP, 0x5000);
+        ram[0x5000] = 0xf0;   // a return address of 0x3FF0
+        ram[0x5001] = 0x3f;
+    }
+    // Runs code placed at 0x4000 in one slice; it should end up at the
+    // target's LD A,0x5A and HALT, fetched through the low view.
+    static void run_from_0x4000(const std::vector<data8_t> &code)
+    {
+        offs_t at = 0x4000;
+        for (data8_t b : code)
+            high_view[at++] = b;
+        z80_set_reg(Z80_PC, 0x4000);
+        z80_execute(200);
+    }
+    // The target ran through the low view only and halted at halted_pc.
+    static void expect_target_ran(unsigned halted_pc)
+    {
+        EXPECT_EQ(z80_get_reg(Z80_AF) >> 8, 0x5au);
+        EXPECT_EQ(z80_get_reg(Z80_DE) & 0xff, 0u);
+        EXPECT_EQ(z80_get_pc(), halted_pc);
+    }
+};
+
+TEST_F(Z80ViewTest, EveryKindOfJumpBelowTheWindowFetchesThroughTheRightView)
+{
+    const struct {
+        const char *name;
+        std::vector<data8_t> code;   // at 0x4000
+        unsigned target;
+    } cases[] = {
+        {"JR", {0x18, 0xee}, 0x3ff0},
+        {"JR NZ", {0x20, 0xee}, 0x3ff0},
+        {"DJNZ", {0x06, 0x02, 0x10, 0xec}, 0x3ff0},
+        {"JP", {0xc3, 0xf0, 0x3f}, 0x3ff0},
+        {"JP NZ", {0xc2, 0xf0, 0x3f}, 0x3ff0},
+        {"CALL", {0xcd, 0xf0, 0x3f}, 0x3ff0},
+        {"CALL NZ", {0xc4, 0xf0, 0x3f}, 0x3ff0},
+        {"RET", {0xc9}, 0x3ff0},
+        {"RET NZ", {0xc0}, 0x3ff0},
+        {"RST 38H", {0xff}, 0x0038},
+        {"JP (HL)", {0x21, 0xf0, 0x3f, 0xe9}, 0x3ff0},
+        {"JP (IX)", {0xdd, 0x21, 0xf0, 0x3f, 0xdd, 0xe9}, 0x3ff0},
+        {"JP (IY)", {0xfd, 0x21, 0xf0, 0x3f, 0xfd, 0xe9}, 0x3ff0},
+        {"RETN", {0xed, 0x45}, 0x3ff0},
+        {"RETI", {0xed, 0x4d}, 0x3ff0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        run_from_0x4000(k.code);
+        expect_target_ran(k.target + 3);
+        TearDown();
+    }
+}
+
+TEST_F(Z80ViewTest, TheFetchAtTheTopWrapsToTheLowView)
+{
+    high_view[0xffff] = 0x00;   // NOP at 0xFFFF, reached by a jump
+    run_from_0x4000({0xc3, 0xff, 0xff});
+    expect_target_ran(0x0003);
+}
+
+TEST_F(Z80ViewTest, APcSetByAMemoryHandlerBelowTheWindowFetchesThroughTheRightView)
+{
+    store_sets_pc = true;
+    run_from_0x4000({0x32, 0x00, 0x50});   // LD (0x5000),A
+    expect_target_ran(0x3ff3);
 }
 
 }  // namespace
