@@ -199,6 +199,21 @@ template <int S> inline bool default_writes()
     else return default_bus(mem.write32, &m68000_write_long);
 }
 
+// The installed interface's accessor of size S (2 or 4); Pc: the PC-relative
+// reader.
+template <int S, bool Pc = false> inline auto installed_read()
+{
+    if constexpr (Pc && S == 2) return mem.read16pc;
+    else if constexpr (Pc) return mem.read32pc;
+    else if constexpr (S == 2) return mem.read16;
+    else return mem.read32;
+}
+template <int S> inline auto installed_write()
+{
+    if constexpr (S == 2) return mem.write16;
+    else return mem.write32;
+}
+
 template <int S> [[gnu::always_inline]] inline std::uint32_t rd(std::uint32_t a)
 {
     if constexpr (S == 1) return read8(a);
@@ -302,6 +317,17 @@ inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_
 {
     if constexpr (!Extended) {
         using U = unsigned_of<S>;
+#if defined(__x86_64__)
+        // The host's add or subtract at the operand's width: its flags
+        // register holds C, Z, N and V where the flags word keeps them. LAHF
+        // copies C, Z and N into AH, SETO puts V into AL.
+        U r = U(dst);
+        std::uint32_t ax;
+        if constexpr (Subtract) asm("sub %2, %0\n\tlahf\n\tseto %%al" : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
+        else asm("add %2, %0\n\tlahf\n\tseto %%al" : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
+        R.flags = ((ax >> 8) & (CF | ZF | NF)) | (ax & 0xff) << 11;
+        return r;
+#else
         using I = signed_of<S>;
         U r;
         I ignored;
@@ -315,6 +341,7 @@ inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_
         }
         R.flags = n_of<S>(r) | z_of(r) | (std::uint32_t(v) << 11) | std::uint32_t(c);
         return r;
+#endif
     } else {
         dst &= mask_of<S>;
         src &= mask_of<S>;

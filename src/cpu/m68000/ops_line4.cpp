@@ -130,7 +130,9 @@ inline int list_length(std::uint32_t mask) { return list_bits[mask & 0xff] + lis
 // The list is walked over its set bits only. On the default bus, when the
 // registers' memory (below An for -(An), from the address up otherwise) lies
 // in one page of host memory, the walk moves them straight to or from that
-// memory; else each goes through the accessors.
+// memory; else each goes through the accessors. An installed interface's
+// accessor is read once for the whole list: no access of one instruction
+// replaces the interface.
 template <int S, ea M> void movem_store(std::uint32_t op)
 {
     note_ppc();
@@ -152,7 +154,8 @@ template <int S, ea M> void movem_store(std::uint32_t op)
         }
     };
     if (block) walk([&](std::uint32_t at, std::uint32_t v) { host_put<S>(block + (at - lo), v); });
-    else walk([](std::uint32_t at, std::uint32_t v) { wr<S>(at, v); });
+    else if (default_writes<S>()) walk([](std::uint32_t at, std::uint32_t v) { wr<S>(at, v); });
+    else walk([write = installed_write<S>()](std::uint32_t at, std::uint32_t v) { write(at, v); });
     if constexpr (M == ea::pd) A(op & 7) = a;
     charge(movem_base(M) + int(bytes / S) * (S == 2 ? 4 : 8));
 }
@@ -174,7 +177,8 @@ template <int S, ea M> void movem_load(std::uint32_t op)
         }
     };
     if (block) walk([&](std::uint32_t at) { return host_get<S>(block + (at - lo)); });
-    else walk([](std::uint32_t at) { return is_pcrel(M) ? rd_pc<S>(at) : rd<S>(at); });
+    else if (!is_pcrel(M) && default_reads<S>()) walk([](std::uint32_t at) { return rd<S>(at); });
+    else walk([read = installed_read<S, is_pcrel(M)>()](std::uint32_t at) { return std::uint32_t(read(at)); });
     if constexpr (M == ea::pi) A(op & 7) = a;
     charge(movem_base(M) + int(bytes / S) * (S == 2 ? 4 : 8));
 }
