@@ -301,13 +301,24 @@ template <int S> inline std::uint32_t v_of(std::uint32_t x)
 
 inline std::uint32_t z_of(std::uint32_t r) { return std::uint32_t(r == 0) << 6; }
 
-// N and Z of a result of size S (masked), V and C cleared.
-template <int S> inline void logic_flags(std::uint32_t r) { R.flags = n_of<S>(r) | z_of(r); }
-
 template <int S>
 using unsigned_of =
     std::conditional_t<S == 1, std::uint8_t, std::conditional_t<S == 2, std::uint16_t, std::uint32_t>>;
 template <int S> using signed_of = std::make_signed_t<unsigned_of<S>>;
+
+// N and Z of a result of size S (masked), V and C cleared.
+template <int S> inline void logic_flags(std::uint32_t r)
+{
+#if defined(__x86_64__)
+    // The host's TEST at the result's width: N and Z land where the flags
+    // word keeps them, and LAHF copies them into AH.
+    std::uint32_t ax;
+    asm("test %1, %1\n\tlahf" : "=a"(ax) : "r"(unsigned_of<S>(r)) : "cc");
+    R.flags = (ax >> 8) & (ZF | NF);
+#else
+    R.flags = n_of<S>(r) | z_of(r);
+#endif
+}
 
 // dst + src (+ x), or dst - src (- x), at size S: sets N, Z, V and C; with
 // Extended (ADDX, SUBX, NEGX) Z is only ever cleared. Without the X operand
