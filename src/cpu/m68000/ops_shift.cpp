@@ -63,7 +63,7 @@ template <shift K, bool Left, int S> inline std::uint32_t shift_value(std::uint3
 
 // A count of 1-8 in bits 9-11 (0 means 8), or Dx modulo 64; One marks the
 // ASL #1 handlers.
-template <shift K, bool Left, int S, bool RegCount, bool One> void shift_reg(std::uint32_t op)
+template <shift K, bool Left, int S, bool RegCount, bool One> std::uint32_t shift_reg(std::uint32_t op, std::uint32_t pc)
 {
     std::uint32_t n;
     if constexpr (One) n = 1;
@@ -73,27 +73,31 @@ template <shift K, bool Left, int S, bool RegCount, bool One> void shift_reg(std
     set_dn<S>(y, shift_value<K, Left, S>(D(y), n));
     if constexpr (One && S == 4) charge(8);
     else charge((S == 4 ? 8 : 6) + 2 * int(n));
+    return pc;
 }
 
-template <shift K, bool Left, ea M> void shift_mem(std::uint32_t op)
+template <shift K, bool Left, ea M> std::uint32_t shift_mem(std::uint32_t op, std::uint32_t pc)
 {
     note_ppc();
-    operand<M, 2> o(int(op & 7));
+    operand<M, 2> o(pc, int(op & 7));
     std::uint32_t v = o.read();
     o.write(shift_value<K, Left, 2>(v, 1));
     charge(8 + ea_time<2>(M));
+    return pc;
 }
 
-void line_a(std::uint32_t)
+std::uint32_t line_a(std::uint32_t, std::uint32_t)
 {
     m68000_exception(10, R.pc - 2);
     end_slice_if_spent();
+    return R.pc;
 }
 
-void line_f(std::uint32_t)
+std::uint32_t line_f(std::uint32_t, std::uint32_t)
 {
     m68000_exception(11, R.pc - 2);
     end_slice_if_spent();
+    return R.pc;
 }
 
 template <shift K, bool Left> m68000_handler reg_handler(int size, bool reg_count, bool one)
