@@ -40,6 +40,7 @@ const std::uint8_t m68000_exception_cycles[48] = {
 namespace m68k {
 
 data8_t *op_base = nullptr;
+const data8_t *op_window = nullptr;
 int icount_bias = 0;
 offs_t win_start = 0, win_span = 0;
 offs_t io_start = 0, io_span = 0;
@@ -52,10 +53,17 @@ void reload_base(std::uint32_t pc)
     bool direct = op_base && window_fn(pc, &start, &end);
     // A span of end - start: the last word starts one byte before the end.
     offs_t span = end >= start ? end - start : 0;
-    win_start = start;
-    win_span = direct ? span : 0;
     io_start = start;
     io_span = direct ? 0 : span;
+    // The direct window starts at a word: an odd first byte is left to the
+    // slow fetch.
+    if (direct && (start & 1) && span) {
+        start++;
+        span--;
+    }
+    win_start = start;
+    win_span = direct ? span : 0;
+    op_window = direct ? op_base + start : nullptr;
     run_span = pc_moved ? 0 : win_span;
 }
 
@@ -221,9 +229,9 @@ void m68000_run()
             if (!dispatch_anyway) break;
             dispatch_anyway = false;
         }
-        std::uint32_t op;
-        if (pc - win_start < run_span) [[likely]] {
-            op = load16(op_base + (pc & ~1u));
+        std::size_t op;
+        if (const std::uint32_t off = pc - win_start; off < run_span) [[likely]] {
+            op = load16(op_window + (off & ~1u));
             pc += 2;
             R.pc = pc;
         } else {

@@ -23,6 +23,7 @@ inline constexpr std::uint32_t address_bits_mask = 0xffffff;
 // the run the window function gave as I/O is read through the word read.
 
 extern data8_t *op_base;
+extern const data8_t *op_window;          // op_base + win_start, the window's first word
 extern offs_t win_start, win_span;
 extern offs_t io_start, io_span;
 
@@ -49,8 +50,8 @@ inline std::uint32_t load16(const data8_t *p)
     const std::uint32_t at = pc;
     pc = at + 2;
     R.pc = pc;
-    if (at - win_start < win_span) [[likely]]
-        return load16(op_base + (at & ~1u));
+    if (const std::uint32_t off = at - win_start; off < win_span) [[likely]]
+        return load16(op_window + (off & ~1u));
     return fetch_slow(at);
 }
 
@@ -63,8 +64,8 @@ inline std::uint32_t load16(const data8_t *p)
 // The opcode word at an address, without moving the PC.
 inline std::uint32_t read_opcode_word(std::uint32_t a)
 {
-    if (a - win_start < win_span) [[likely]]
-        return load16(op_base + (a & ~1u));
+    if (const std::uint32_t off = a - win_start; off < win_span) [[likely]]
+        return load16(op_window + (off & ~1u));
     return fetch_slow(a);
 }
 
@@ -266,7 +267,8 @@ inline void end_slice_if_spent()
     }
 }
 
-inline void note_ppc() { R.previous_pc = R.pc - 2; }   // the handler's own opcode
+// The handler's own opcode, from the PC it was entered with.
+inline void note_ppc(std::uint32_t pc) { R.previous_pc = pc - 2; }
 
 inline bool supervisor() { return R.sr_high & M68K_SR_S; }
 

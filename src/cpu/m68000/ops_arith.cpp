@@ -38,7 +38,7 @@ template <int S> constexpr int to_reg_cycles(ea m)
 
 template <alu O, int S, ea M> std::uint32_t alu_to_dn(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, S> src(pc, src_reg(M, op));
     std::uint32_t v = src.read();
     int n = int(op >> 9) & 7;
@@ -50,7 +50,7 @@ template <alu O, int S, ea M> std::uint32_t alu_to_dn(std::uint32_t op, std::uin
 
 template <alu O, int S, ea M> std::uint32_t alu_to_ea(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, S> dst(pc, int(op & 7));
     std::uint32_t d = dst.read();
     dst.write(compute<O, S>(d, D((op >> 9) & 7)));
@@ -62,7 +62,7 @@ template <alu O, int S, ea M> std::uint32_t alu_to_ea(std::uint32_t op, std::uin
 // ADDA, SUBA, CMPA: a word source is sign-extended; ADDA and SUBA keep the flags.
 template <alu O, int S, ea M> std::uint32_t alu_an(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, S> src(pc, src_reg(M, op));
     std::uint32_t v = src.read();
     if constexpr (S == 2) v = std::uint32_t(std::int16_t(v));
@@ -95,7 +95,7 @@ template <int S, bool A7Form> constexpr std::uint32_t step() { return S == 1 && 
 
 template <bool Sub, int S, bool Ay7, bool Ax7> std::uint32_t addx_mem(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t ay = A(op & 7) -= step<S, Ay7>();
     std::uint32_t src = rd<S>(ay);
     std::uint32_t ax = A((op >> 9) & 7) -= step<S, Ax7>();
@@ -107,7 +107,7 @@ template <bool Sub, int S, bool Ay7, bool Ax7> std::uint32_t addx_mem(std::uint3
 
 template <int S, bool Ay7, bool Ax7> std::uint32_t cmpm(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t &ay = A(op & 7);
     std::uint32_t src = rd<S>(ay);
     ay += step<S, Ay7>();
@@ -174,7 +174,7 @@ template <bool Sub> std::uint32_t bcd_reg(std::uint32_t op, std::uint32_t pc)
 
 template <bool Sub, bool Ay7, bool Ax7> std::uint32_t bcd_mem(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t ay = A(op & 7) -= Ay7 ? 2 : 1;
     std::uint32_t src = mem.read8(ay);
     std::uint32_t ax = A((op >> 9) & 7) -= Ax7 ? 2 : 1;
@@ -189,7 +189,7 @@ template <bool Sub, bool Ay7, bool Ax7> std::uint32_t bcd_mem(std::uint32_t op, 
 
 template <bool Signed, ea M> std::uint32_t mul(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 2> src(pc, int(op & 7));
     std::uint32_t s = src.read();
     std::uint32_t &dn = D((op >> 9) & 7);
@@ -206,7 +206,7 @@ inline constexpr int divs_cycles[12] = {150, 0, 154, 154, 156, 158, 162, 158, 16
 
 template <bool Signed, ea M> std::uint32_t div(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 2> src(pc, int(op & 7));
     std::uint32_t s = src.read();
     std::uint32_t &dn = D((op >> 9) & 7);

@@ -29,7 +29,7 @@ template <imm_op O, int S> constexpr int imm_cycles(ea m)
 
 template <imm_op O, int S, ea M> std::uint32_t imm_alu(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
     std::uint32_t src = fetch_imm<S>(pc);
     operand<M, S> dst(pc, int(op & 7));
     std::uint32_t d = dst.read();
@@ -94,7 +94,7 @@ template <bit_op O, bool Imm> constexpr int bit_cycles(ea m)
 
 template <bit_op O, bool Imm, ea M> std::uint32_t bit(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
     std::uint32_t n = Imm ? fetch(pc) : D((op >> 9) & 7);
     if constexpr (M == ea::dn) {
         std::uint32_t &reg = D(op & 7);
@@ -115,7 +115,7 @@ template <bit_op O, bool Imm, ea M> std::uint32_t bit(std::uint32_t op, std::uin
 // MOVEP: alternate bytes at d16(An), most significant first; flags unchanged.
 template <int S, bool ToMemory> std::uint32_t movep(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t a = A(op & 7) + std::uint32_t(std::int16_t(fetch(pc)));
     std::uint32_t &dn = D((op >> 9) & 7);
     if constexpr (ToMemory) {

@@ -14,7 +14,7 @@ inline constexpr const char *unary_names[] = {"negx", "clr", "neg", "not"};
 
 template <unary O, int S, ea M> std::uint32_t single(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, S> dst(pc, int(op & 7));
     if constexpr (O == unary::clr) {
         R.flags = ZF;
@@ -41,7 +41,7 @@ template <unary O, int S, ea M> std::uint32_t single(std::uint32_t op, std::uint
 
 template <int S, ea M> std::uint32_t tst(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, S> src(pc, int(M == ea::rn ? op & 15 : op & 7));
     logic_flags<S>(src.read());
     charge(4 + ea_time<S>(M));
@@ -50,7 +50,7 @@ template <int S, ea M> std::uint32_t tst(std::uint32_t op, std::uint32_t pc)
 
 template <ea M> std::uint32_t tas(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 1> dst(pc, int(op & 7));
     std::uint32_t v = dst.read();
     logic_flags<1>(v);
@@ -61,7 +61,7 @@ template <ea M> std::uint32_t tas(std::uint32_t op, std::uint32_t pc)
 
 template <ea M> std::uint32_t nbcd(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 1> dst(pc, int(op & 7));
     std::uint32_t v = dst.read();
     dst.write(bcd_subtract(0, v, true));
@@ -72,7 +72,7 @@ template <ea M> std::uint32_t nbcd(std::uint32_t op, std::uint32_t pc)
 // CHK.W: N set below zero, cleared above the bound; in range nothing changes.
 template <ea M> std::uint32_t chk(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 2> src(pc, int(op & 7));
     std::int32_t bound = std::int16_t(src.read());
     std::int32_t v = std::int16_t(D((op >> 9) & 7));
@@ -142,7 +142,7 @@ inline int list_length(std::uint32_t mask) { return list_bits[mask & 0xff] + lis
 // replaces the interface.
 template <int S, ea M> std::uint32_t movem_store(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     const std::uint32_t mask = fetch(pc);
     const std::uint32_t bytes = std::uint32_t(list_length(mask)) * S;
     std::uint32_t a = M == ea::pd ? A(op & 7) : ea_addr<M, S>(pc, int(op & 7));
@@ -170,7 +170,7 @@ template <int S, ea M> std::uint32_t movem_store(std::uint32_t op, std::uint32_t
 
 template <int S, ea M> std::uint32_t movem_load(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     const std::uint32_t mask = fetch(pc);
     const std::uint32_t bytes = std::uint32_t(list_length(mask)) * S;
     std::uint32_t a = M == ea::pi ? A(op & 7) : ea_addr<M, S>(pc, int(op & 7));
@@ -213,7 +213,7 @@ std::uint32_t trapv(std::uint32_t, std::uint32_t pc)
 
 std::uint32_t link(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     int n = int(op & 7);
     std::uint32_t displacement = std::uint32_t(std::int16_t(fetch(pc)));
     std::uint32_t old = A(n);
@@ -228,7 +228,7 @@ std::uint32_t link(std::uint32_t op, std::uint32_t pc)
 
 std::uint32_t unlk(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     int n = int(op & 7);
     std::uint32_t old = A(n);
     A(n) = mem.read32(old);
@@ -291,13 +291,13 @@ std::uint32_t pop_frame(std::uint32_t &status)
     return mem.read32(a + 2);
 }
 
-std::uint32_t rte(std::uint32_t, std::uint32_t)
+std::uint32_t rte(std::uint32_t, std::uint32_t pc)
 {
     if (!privileged(20)) {
         interrupt_point();
         return R.pc;
     }
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t sr;
     std::uint32_t target = pop_frame(sr);
     write_sr(sr);
@@ -309,7 +309,7 @@ std::uint32_t rte(std::uint32_t, std::uint32_t)
 
 std::uint32_t rts(std::uint32_t, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     pc = jump(pop32());
     charge(16);
     return pc;
@@ -317,7 +317,7 @@ std::uint32_t rts(std::uint32_t, std::uint32_t pc)
 
 std::uint32_t rtr(std::uint32_t, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t ccr;
     std::uint32_t target = pop_frame(ccr);
     m68000_set_ccr(ccr);
@@ -329,7 +329,7 @@ std::uint32_t rtr(std::uint32_t, std::uint32_t pc)
 std::uint32_t rtd(std::uint32_t op, std::uint32_t pc)
 {
     if (!R.cpu_type) return illegal(op, pc);
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t target = pop32();
     A7() += std::uint32_t(std::int16_t(fetch(pc)));
     pc = jump(target);
@@ -378,7 +378,7 @@ template <ea M> std::uint32_t jmp(std::uint32_t op, std::uint32_t pc)
 
 template <ea M> std::uint32_t jsr(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t target = ea_addr<M, 4>(pc, int(op & 7));
     push32(return_address(pc));
     pc = jump(target);

@@ -12,7 +12,7 @@ constexpr int src_reg(ea m, std::uint32_t op) { return int(m == ea::rn ? op & 15
 template <int S, ea Src, ea Dst> std::uint32_t move(std::uint32_t op, std::uint32_t pc)
 {
     if constexpr ((is_memory(Src) || is_memory(Dst)) && !a7_byte_form(Src) && !a7_byte_form(Dst))
-        note_ppc();
+        note_ppc(pc);
     operand<Src, S> src(pc, src_reg(Src, op));
     std::uint32_t v = src.read();
     logic_flags<S>(v);
@@ -24,7 +24,7 @@ template <int S, ea Src, ea Dst> std::uint32_t move(std::uint32_t op, std::uint3
 
 template <int S, ea Src> std::uint32_t movea(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(Src)) note_ppc();
+    if constexpr (is_memory(Src)) note_ppc(pc);
     operand<Src, S> src(pc, src_reg(Src, op));
     std::uint32_t v = src.read();
     A((op >> 9) & 7) = S == 2 ? std::uint32_t(std::int16_t(v)) : v;

@@ -32,7 +32,7 @@ template <ea M> std::uint32_t lea(std::uint32_t op, std::uint32_t pc)
 
 template <ea M> std::uint32_t pea(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t a = ea_addr<M, 4>(pc, int(op & 7));
     push32(a);
     charge(control_cycles(M, pea_cycles));
@@ -43,7 +43,7 @@ constexpr int status_move_cycles(ea m) { return m == ea::dn ? 6 : 8 + ea_time<2>
 
 template <ea M> std::uint32_t move_from_sr(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 2> dst(pc, int(op & 7));
     dst.write(m68000_get_sr());
     charge(status_move_cycles(M));
@@ -54,7 +54,7 @@ template <ea M> std::uint32_t move_from_sr(std::uint32_t op, std::uint32_t pc)
 template <ea M> std::uint32_t move_from_ccr(std::uint32_t op, std::uint32_t pc)
 {
     if (!R.cpu_type) return illegal(op, pc);
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 2> dst(pc, int(op & 7));
     dst.write(get_ccr());
     charge(status_move_cycles(M));
@@ -63,7 +63,7 @@ template <ea M> std::uint32_t move_from_ccr(std::uint32_t op, std::uint32_t pc)
 
 template <ea M> std::uint32_t move_to_ccr(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     operand<M, 2> src(pc, int(op & 7));
     m68000_set_ccr(src.read());
     charge(12 + ea_time<2>(M));
@@ -72,7 +72,7 @@ template <ea M> std::uint32_t move_to_ccr(std::uint32_t op, std::uint32_t pc)
 
 template <ea M> std::uint32_t move_to_sr(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
+    if constexpr (is_memory(M)) note_ppc(pc);
     if (!privileged(12 + ea_time<2>(M))) return R.pc;
     operand<M, 2> src(pc, int(op & 7));
     write_sr(src.read());
@@ -88,7 +88,7 @@ inline std::uint32_t quick_value(std::uint32_t op) { return (((op >> 9) - 1) & 7
 
 template <bool Sub, int S, ea M> std::uint32_t quick(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
     operand<M, S> dst(pc, int(op & 7));
     std::uint32_t d = dst.read();
     std::uint32_t r = Sub ? sub_op<S>(d, quick_value(op)) : add_op<S>(d, quick_value(op));
@@ -110,7 +110,7 @@ template <bool Sub> std::uint32_t quick_an(std::uint32_t op, std::uint32_t pc)
 
 template <int CC, ea M> std::uint32_t scc(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
     bool t = cond<CC>();
     operand<M, 1> dst(pc, int(op & 7));
     dst.write(t ? 0xff : 0);
