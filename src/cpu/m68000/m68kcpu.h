@@ -30,7 +30,7 @@ extern offs_t io_start, io_span;
 // The default window function, on the memory system's read table.
 bool memory_window(offs_t pc, offs_t *start, offs_t *end);
 
-std::uint32_t fetch_slow(std::uint32_t pc);
+[[gnu::cold]] std::uint32_t fetch_slow(std::uint32_t pc);
 void rebase(std::uint32_t pc);          // change-PC, then reload base and window
 
 inline std::uint32_t load16(const data8_t *p)

@@ -153,7 +153,7 @@ template <int S, ea M> std::uint32_t movem_store(std::uint32_t op, std::uint32_t
             if constexpr (M == ea::pd) {
                 // Bit 0 is A7, bit 15 D0; An is written once, at the end.
                 a -= S;
-                store(a, R.r[15 - std::countr_zero(m)]);
+                store(a, R.r[unsigned(std::countr_zero(m)) ^ 15]);
             } else {
                 store(a, R.r[std::countr_zero(m)]);
                 a += S;
