@@ -16,9 +16,9 @@ bool table_built = false;
 
 // A PC written from outside the core while it runs (a memory handler setting
 // it): the run loop's own copy of the window span is cleared, so that its
-// next opcode fetch takes the slow path, which resumes at moved_pc.
+// next opcode fetch takes the slow path, which resumes at R.pc as the rest of
+// the instruction left it (a jump or an exception after the write wins).
 bool pc_moved = false;
-std::uint32_t moved_pc = 0;
 offs_t run_span = 0;
 
 m68000_opcode_window_fn window_fn = m68k::memory_window;
@@ -106,7 +106,6 @@ void move_pc(std::uint32_t pc)
 {
     R.pc = pc;
     if (!running) return;
-    moved_pc = pc;
     pc_moved = true;
     run_span = 0;
 }
@@ -202,7 +201,7 @@ struct opcode_at {
 {
     if (pc_moved) {
         pc_moved = false;
-        pc = moved_pc;
+        pc = R.pc;
     }
     run_span = win_span;
     const std::uint32_t op = fetch(pc);
@@ -242,7 +241,6 @@ void m68000_run()
         pc = m68000_jump_table[op](op, pc);
         assert(pc == R.pc || pc_moved);
     }
-    if (pc_moved) R.pc = moved_pc;
     pc_moved = false;
     m68000_icount += icount_bias;
     icount_bias = 0;

@@ -337,12 +337,17 @@ inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_
 #if defined(__x86_64__)
         // The host's add or subtract at the operand's width: its flags
         // register holds C, Z, N and V where the flags word keeps them. LAHF
-        // copies C, Z and N into AH, SETO puts V into AL.
+        // copies C, Z and N into AH, SETO puts V into AL; shifted by 3 and
+        // the halves of AX swapped, V lands in bit 11 above the others.
         U r = U(dst);
         std::uint32_t ax;
-        if constexpr (Subtract) asm("sub %2, %0\n\tlahf\n\tseto %%al" : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
-        else asm("add %2, %0\n\tlahf\n\tseto %%al" : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
-        R.flags = ((ax >> 8) & (CF | ZF | NF)) | (ax & 0xff) << 11;
+        if constexpr (Subtract)
+            asm("sub %2, %0\n\tlahf\n\tseto %%al\n\tshl $3, %%al\n\trol $8, %%ax"
+                : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
+        else
+            asm("add %2, %0\n\tlahf\n\tseto %%al\n\tshl $3, %%al\n\trol $8, %%ax"
+                : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
+        R.flags = ax & (CF | ZF | NF | VF);
         return r;
 #else
         using I = signed_of<S>;

@@ -378,6 +378,30 @@ TEST(M68000Engine, PcWrittenByAMemoryHandlerTakesEffectAtTheNextInstruction)
     }
 }
 
+// A jump later in the same instruction wins over the written PC: RTS whose
+// stack read moves the PC still returns to the popped address.
+data32_t read32_moving_pc(offs_t a)
+{
+    m68000_set_pc(rig::code + 0x100);
+    return flatmem::read32(a);
+}
+
+TEST(M68000Engine, JumpAfterAPcWrittenByAMemoryHandlerWins)
+{
+    rig::boot({0x4e75});                       // RTS
+    rig::load(rig::code + 0x100, {0x7205});    // MOVEQ #5,D1
+    rig::load(rig::code + 0x200, {0x7209});    // MOVEQ #9,D1
+    R().r[15] -= 4;
+    flatmem::poke32(R().r[15], rig::code + 0x200);
+    m68k_memory_interface moving = flatmem::interface;
+    moving.read32 = read32_moving_pc;
+    m68k_memory_intf = moving;
+    m68000_execute(16);                        // RTS and the MOVEQ at a counter of 0
+    m68k_memory_intf = flatmem::interface;
+    EXPECT_EQ(R().r[1], 9u);
+    EXPECT_EQ(R().pc, rig::code + 0x202);
+}
+
 // ---------------------------------------------------------------------------
 // Decoding.
 
