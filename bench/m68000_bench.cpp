@@ -108,10 +108,10 @@ bool use_memory_system()
 // Counts instructions through a trampoline in every jump-table entry.
 m68000_handler real_table[65536];
 long counted = 0;
-void counting_handler(std::uint32_t op)
+std::uint32_t counting_handler(std::uint32_t op, std::uint32_t pc)
 {
     counted++;
-    real_table[op](op);
+    return real_table[op](op, pc);
 }
 
 // The workload is a fixed loop: one counted run gives its mean cycles per

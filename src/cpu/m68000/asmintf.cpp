@@ -143,7 +143,7 @@ void m68000_set_context(void *src)
 }
 
 unsigned m68000_get_pc() { return R.pc; }
-void m68000_set_pc(unsigned pc) { R.pc = pc; }
+void m68000_set_pc(unsigned pc) { move_pc(pc); }
 unsigned m68000_get_sp() { return R.isp; }
 void m68000_set_sp(unsigned sp) { R.isp = sp; }
 
@@ -171,7 +171,7 @@ unsigned m68000_get_reg(int regnum)
 void m68000_set_reg(int regnum, unsigned value)
 {
     switch (regnum) {
-    case M68K_PC: R.pc = value; return;
+    case M68K_PC: move_pc(value); return;
     case M68K_ISP: R.isp = value; return;
     case M68K_USP: R.usp = value; return;
     case M68K_SR:

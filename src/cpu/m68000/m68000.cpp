@@ -2,6 +2,8 @@
 // interrupt check and the exception entry that all handlers share.
 #include "cpu/m68000/m68kcpu.h"
 
+#include <cassert>
+
 m68000_context m68000_regs;
 int m68000_icount;
 m68000_handler m68000_jump_table[65536];
@@ -11,6 +13,13 @@ namespace {
 bool running = false;            // inside m68000_run
 bool dispatch_anyway = false;    // RESET: the next opcode runs whatever the counter says
 bool table_built = false;
+
+// A PC written from outside the core while it runs (a memory handler setting
+// it): the run loop's own copy of the window span is cleared, so that its
+// next opcode fetch takes the slow path, which resumes at R.pc as the rest of
+// the instruction left it (a jump or an exception after the write wins).
+bool pc_moved = false;
+offs_t run_span = 0;
 
 m68000_opcode_window_fn window_fn = m68k::memory_window;
 
@@ -31,6 +40,7 @@ const std::uint8_t m68000_exception_cycles[48] = {
 namespace m68k {
 
 data8_t *op_base = nullptr;
+const data8_t *op_window = nullptr;
 int icount_bias = 0;
 offs_t win_start = 0, win_span = 0;
 offs_t io_start = 0, io_span = 0;
@@ -43,10 +53,18 @@ void reload_base(std::uint32_t pc)
     bool direct = op_base && window_fn(pc, &start, &end);
     // A span of end - start: the last word starts one byte before the end.
     offs_t span = end >= start ? end - start : 0;
-    win_start = start;
-    win_span = direct ? span : 0;
     io_start = start;
     io_span = direct ? 0 : span;
+    // The direct window starts at a word: an odd first byte is left to the
+    // slow fetch.
+    if (direct && (start & 1) && span) {
+        start++;
+        span--;
+    }
+    win_start = start;
+    win_span = direct ? span : 0;
+    op_window = direct ? op_base + start : nullptr;
+    run_span = pc_moved ? 0 : win_span;
 }
 
 void rebase(std::uint32_t pc)
@@ -77,10 +95,19 @@ void write32_words(std::uint32_t a, std::uint32_t v)
     cpu_writemem_d16be_a24_word(a + 2, data16_t(v));
 }
 
-void illegal(std::uint32_t)
+std::uint32_t illegal(std::uint32_t, std::uint32_t)
 {
     m68000_exception(4, R.pc - 2);
     end_slice_if_spent();
+    return R.pc;
+}
+
+void move_pc(std::uint32_t pc)
+{
+    R.pc = pc;
+    if (!running) return;
+    pc_moved = true;
+    run_span = 0;
 }
 
 void privilege_violation(std::uint32_t opcode_pc)
@@ -96,7 +123,7 @@ void m68000_set_opcode_window_fn(m68000_opcode_window_fn fn)
 {
     window_fn = fn ? fn : m68k::memory_window;
     op_base = nullptr;    // the next run entry asks the new window
-    win_span = io_span = 0;
+    win_span = io_span = run_span = 0;
 }
 
 std::uint32_t m68000_get_sr()
@@ -162,21 +189,59 @@ void m68k::dispatch_next()
     dispatch_anyway = true;
 }
 
+namespace {
+
+struct opcode_at {
+    std::uint32_t op, pc;   // the opcode word and the address past it
+};
+
+// The run loop's fetch outside its window: after a PC written from outside,
+// the run resumes there.
+[[gnu::noinline]] opcode_at fetch_opcode_slow(std::uint32_t pc)
+{
+    if (pc_moved) {
+        pc_moved = false;
+        pc = R.pc;
+    }
+    run_span = win_span;
+    const std::uint32_t op = fetch(pc);
+    run_span = win_span;   // the fetch may have moved the window
+    return {op, pc};
+}
+
+}   // namespace
+
 void m68000_run()
 {
     running = true;
+    pc_moved = false;
     if (opcode_base != op_base)
         reload_base(R.pc);
+    run_span = win_span;
     if (R.irq_level & 7)
         m68000_check_interrupts();
+    // The working PC stays in a register from handler to handler; R.pc is
+    // written at every fetch, where memory calls and exceptions read it.
+    std::uint32_t pc = R.pc;
     for (;;) {
         if (m68000_icount < 0) [[unlikely]] {
             if (!dispatch_anyway) break;
             dispatch_anyway = false;
         }
-        std::uint32_t op = fetch();
-        m68000_jump_table[op](op);
+        std::size_t op;
+        if (const std::uint32_t off = pc - win_start; off < run_span) [[likely]] {
+            op = load16(op_window + (off & ~1u));
+            pc += 2;
+            R.pc = pc;
+        } else {
+            const opcode_at next = fetch_opcode_slow(pc);
+            op = next.op;
+            pc = next.pc;
+        }
+        pc = m68000_jump_table[op](op, pc);
+        assert(pc == R.pc || pc_moved);
     }
+    pc_moved = false;
     m68000_icount += icount_bias;
     icount_bias = 0;
     if (R.sr_high & M68K_SR_S) R.isp = A7();

@@ -73,7 +73,9 @@ inline constexpr std::uint32_t M68K_STOPPED = 0x80;
 // ---------------------------------------------------------------------------
 // Execution engine.
 
-using m68000_handler = void (*)(std::uint32_t opcode);
+// A handler is entered with its opcode word and the PC just past it (R.pc
+// holds the same), and returns the address of the next opcode.
+using m68000_handler = std::uint32_t (*)(std::uint32_t opcode, std::uint32_t pc);
 extern m68000_handler m68000_jump_table[65536];
 
 // 32 flags words by CCR value (X bit 4, N 3, Z 2, V 1, C 0); X lands in bit 8.

@@ -23,13 +23,14 @@ inline constexpr std::uint32_t address_bits_mask = 0xffffff;
 // the run the window function gave as I/O is read through the word read.
 
 extern data8_t *op_base;
+extern const data8_t *op_window;          // op_base + win_start, the window's first word
 extern offs_t win_start, win_span;
 extern offs_t io_start, io_span;
 
 // The default window function, on the memory system's read table.
 bool memory_window(offs_t pc, offs_t *start, offs_t *end);
 
-std::uint32_t fetch_slow(std::uint32_t pc);
+[[gnu::cold]] std::uint32_t fetch_slow(std::uint32_t pc);
 void rebase(std::uint32_t pc);          // change-PC, then reload base and window
 
 inline std::uint32_t load16(const data8_t *p)
@@ -39,28 +40,32 @@ inline std::uint32_t load16(const data8_t *p)
     return w;
 }
 
-// The bus has no A0: a fetch at an odd PC reads the word at the even address
-// below.
-[[gnu::always_inline]] inline std::uint32_t fetch()
+// The word at the working PC pc, which moves past it; R.pc follows at once,
+// for the memory calls and exceptions that read it. Inside a run the working
+// PC lives in the handlers' registers: each handler takes it (past its
+// opcode) and returns the address of the next opcode. The bus has no A0: a
+// fetch at an odd PC reads the word at the even address below.
+[[gnu::always_inline]] inline std::uint32_t fetch(std::uint32_t &pc)
 {
-    std::uint32_t pc = R.pc;
-    R.pc = pc + 2;
-    if (pc - win_start < win_span) [[likely]]
-        return load16(op_base + (pc & ~1u));
-    return fetch_slow(pc);
+    const std::uint32_t at = pc;
+    pc = at + 2;
+    R.pc = pc;
+    if (const std::uint32_t off = at - win_start; off < win_span) [[likely]]
+        return load16(op_window + (off & ~1u));
+    return fetch_slow(at);
 }
 
-[[gnu::always_inline]] inline std::uint32_t fetch32()
+[[gnu::always_inline]] inline std::uint32_t fetch32(std::uint32_t &pc)
 {
-    std::uint32_t hi = fetch();
-    return hi << 16 | fetch();
+    std::uint32_t hi = fetch(pc);
+    return hi << 16 | fetch(pc);
 }
 
 // The opcode word at an address, without moving the PC.
 inline std::uint32_t read_opcode_word(std::uint32_t a)
 {
-    if (a - win_start < win_span) [[likely]]
-        return load16(op_base + (a & ~1u));
+    if (const std::uint32_t off = a - win_start; off < win_span) [[likely]]
+        return load16(op_window + (off & ~1u));
     return fetch_slow(a);
 }
 
@@ -199,6 +204,21 @@ template <int S> inline bool default_writes()
     else return default_bus(mem.write32, &m68000_write_long);
 }
 
+// The installed interface's accessor of size S (2 or 4); Pc: the PC-relative
+// reader.
+template <int S, bool Pc = false> inline auto installed_read()
+{
+    if constexpr (Pc && S == 2) return mem.read16pc;
+    else if constexpr (Pc) return mem.read32pc;
+    else if constexpr (S == 2) return mem.read16;
+    else return mem.read32;
+}
+template <int S> inline auto installed_write()
+{
+    if constexpr (S == 2) return mem.write16;
+    else return mem.write32;
+}
+
 template <int S> [[gnu::always_inline]] inline std::uint32_t rd(std::uint32_t a)
 {
     if constexpr (S == 1) return read8(a);
@@ -247,7 +267,8 @@ inline void end_slice_if_spent()
     }
 }
 
-inline void note_ppc() { R.previous_pc = R.pc - 2; }   // the handler's own opcode
+// The handler's own opcode, from the PC it was entered with.
+inline void note_ppc(std::uint32_t pc) { R.previous_pc = pc - 2; }
 
 inline bool supervisor() { return R.sr_high & M68K_SR_S; }
 
@@ -286,13 +307,24 @@ template <int S> inline std::uint32_t v_of(std::uint32_t x)
 
 inline std::uint32_t z_of(std::uint32_t r) { return std::uint32_t(r == 0) << 6; }
 
-// N and Z of a result of size S (masked), V and C cleared.
-template <int S> inline void logic_flags(std::uint32_t r) { R.flags = n_of<S>(r) | z_of(r); }
-
 template <int S>
 using unsigned_of =
     std::conditional_t<S == 1, std::uint8_t, std::conditional_t<S == 2, std::uint16_t, std::uint32_t>>;
 template <int S> using signed_of = std::make_signed_t<unsigned_of<S>>;
+
+// N and Z of a result of size S (masked), V and C cleared.
+template <int S> inline void logic_flags(std::uint32_t r)
+{
+#if defined(__x86_64__)
+    // The host's TEST at the result's width: N and Z land where the flags
+    // word keeps them, and LAHF copies them into AH.
+    std::uint32_t ax;
+    asm("test %1, %1\n\tlahf" : "=a"(ax) : "r"(unsigned_of<S>(r)) : "cc");
+    R.flags = (ax >> 8) & (ZF | NF);
+#else
+    R.flags = n_of<S>(r) | z_of(r);
+#endif
+}
 
 // dst + src (+ x), or dst - src (- x), at size S: sets N, Z, V and C; with
 // Extended (ADDX, SUBX, NEGX) Z is only ever cleared. Without the X operand
@@ -302,6 +334,22 @@ inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_
 {
     if constexpr (!Extended) {
         using U = unsigned_of<S>;
+#if defined(__x86_64__)
+        // The host's add or subtract at the operand's width: its flags
+        // register holds C, Z, N and V where the flags word keeps them. LAHF
+        // copies C, Z and N into AH, SETO puts V into AL; shifted by 3 and
+        // the halves of AX swapped, V lands in bit 11 above the others.
+        U r = U(dst);
+        std::uint32_t ax;
+        if constexpr (Subtract)
+            asm("sub %2, %0\n\tlahf\n\tseto %%al\n\tshl $3, %%al\n\trol $8, %%ax"
+                : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
+        else
+            asm("add %2, %0\n\tlahf\n\tseto %%al\n\tshl $3, %%al\n\trol $8, %%ax"
+                : "+r"(r), "=&a"(ax) : "r"(U(src)) : "cc");
+        R.flags = ax & (CF | ZF | NF | VF);
+        return r;
+#else
         using I = signed_of<S>;
         U r;
         I ignored;
@@ -315,6 +363,7 @@ inline std::uint32_t arith_op(std::uint32_t dst, std::uint32_t src, std::uint32_
         }
         R.flags = n_of<S>(r) | z_of(r) | (std::uint32_t(v) << 11) | std::uint32_t(c);
         return r;
+#endif
     } else {
         dst &= mask_of<S>;
         src &= mask_of<S>;
@@ -398,16 +447,19 @@ inline void interrupt_point()
 }
 
 // The jump procedure: an odd target takes the address error, stacking the
-// target minus 2; otherwise the PC moves and change-PC follows.
-[[gnu::always_inline]] inline void jump(std::uint32_t target)
+// target minus 2; otherwise the PC moves and change-PC follows. Returns the
+// new PC.
+[[gnu::always_inline]] inline std::uint32_t jump(std::uint32_t target)
 {
     if (target & 1) [[unlikely]] {
         m68000_exception(3, target - 2);
-        return;
+        return R.pc;
     }
     R.last_jump_target = target;
-    R.pc = target & address_bits_mask;
-    change_pc(R.pc);
+    const std::uint32_t pc = target & address_bits_mask;
+    R.pc = pc;
+    change_pc(pc);
+    return pc;
 }
 
 // The return address of BSR and JSR: bits 24-31 from the last jump target.
@@ -468,53 +520,55 @@ template <int S> constexpr int ea_time(ea m)
     return S == 4 ? l[col(m)] : bw[col(m)];
 }
 
-inline std::uint32_t index_ea(std::uint32_t base)
+inline std::uint32_t index_ea(std::uint32_t base, std::uint32_t &pc)
 {
-    std::uint32_t ext = fetch();
+    std::uint32_t ext = fetch(pc);
     std::uint32_t x = R.r[ext >> 12];
     if (!(ext & 0x800)) x = std::uint32_t(std::int16_t(x));
     return base + std::uint32_t(std::int8_t(ext)) + x;
 }
 
 // The address of a memory operand; (An)+ and -(An) update An here.
-template <ea M, int S> [[gnu::always_inline]] inline std::uint32_t ea_addr(int reg)
+template <ea M, int S> [[gnu::always_inline]] inline std::uint32_t ea_addr(std::uint32_t &pc, int reg)
 {
     if constexpr (M == ea::ind) return A(reg);
     else if constexpr (M == ea::pi) { std::uint32_t a = A(reg); A(reg) = a + S; return a; }
     else if constexpr (M == ea::pi7) { std::uint32_t a = A7(); A7() = a + 2; return a; }
     else if constexpr (M == ea::pd) return A(reg) -= S;
     else if constexpr (M == ea::pd7) return A7() -= 2;
-    else if constexpr (M == ea::di) return A(reg) + std::uint32_t(std::int16_t(fetch()));
-    else if constexpr (M == ea::ix) return index_ea(A(reg));
-    else if constexpr (M == ea::absw) return std::uint32_t(std::int16_t(fetch()));
-    else if constexpr (M == ea::absl) return fetch32();
-    else if constexpr (M == ea::pcdi) { std::uint32_t b = R.pc; return b + std::uint32_t(std::int16_t(fetch())); }
-    else if constexpr (M == ea::pcix) return index_ea(R.pc);
+    else if constexpr (M == ea::di) return A(reg) + std::uint32_t(std::int16_t(fetch(pc)));
+    else if constexpr (M == ea::ix) return index_ea(A(reg), pc);
+    else if constexpr (M == ea::absw) return std::uint32_t(std::int16_t(fetch(pc)));
+    else if constexpr (M == ea::absl) return fetch32(pc);
+    else if constexpr (M == ea::pcdi) { std::uint32_t b = pc; return b + std::uint32_t(std::int16_t(fetch(pc))); }
+    else if constexpr (M == ea::pcix) return index_ea(pc, pc);
     else static_assert(M == ea::ind, "not a memory form");
 }
 
-template <int S> [[gnu::always_inline]] inline std::uint32_t fetch_imm()
+template <int S> [[gnu::always_inline]] inline std::uint32_t fetch_imm(std::uint32_t &pc)
 {
-    if constexpr (S == 1) return fetch() & 0xff;
-    else if constexpr (S == 2) return fetch();
-    else return fetch32();
+    if constexpr (S == 1) return fetch(pc) & 0xff;
+    else if constexpr (S == 2) return fetch(pc);
+    else return fetch32(pc);
 }
 
 // One operand of size S in form M: the address is computed at construction
-// (register forms keep the register number), then read and write as needed.
+// (register forms keep the register number), then read and write as needed;
+// extension words and immediates come from the working PC pc.
 template <ea M, int S> struct operand {
+    std::uint32_t &pc;
     int reg;
     std::uint32_t addr = 0;
 
-    [[gnu::always_inline]] explicit operand(int r) : reg(r)
+    [[gnu::always_inline]] operand(std::uint32_t &working_pc, int r) : pc(working_pc), reg(r)
     {
-        if constexpr (is_memory(M)) addr = ea_addr<M, S>(r);
+        if constexpr (is_memory(M)) addr = ea_addr<M, S>(pc, r);
     }
     [[gnu::always_inline]] std::uint32_t read()
     {
         if constexpr (M == ea::dn || M == ea::rn) return R.r[reg] & mask_of<S>;
         else if constexpr (M == ea::an) return A(reg) & mask_of<S>;
-        else if constexpr (M == ea::imm) return fetch_imm<S>();
+        else if constexpr (M == ea::imm) return fetch_imm<S>(pc);
         else if constexpr (is_pcrel(M)) return rd_pc<S>(addr);
         else return rd<S>(addr);
     }
@@ -640,11 +694,12 @@ decoded decode_line4(std::uint32_t op);     // the rest of line 4
 decoded decode_shift(std::uint32_t op);     // line E, lines A and F
 
 bool is_running();                          // inside m68000_run
+void move_pc(std::uint32_t pc);             // a PC written from outside the core
 void dispatch_next();                       // the next opcode runs whatever the counter says
 
 // dst - src - X in decimal, for SBCD and NBCD (N from bit 7 for NBCD, else = C).
 std::uint32_t bcd_subtract(std::uint32_t dst, std::uint32_t src, bool n_from_result);
 
-void illegal(std::uint32_t op);             // exception 4 with the opcode's address
+std::uint32_t illegal(std::uint32_t op, std::uint32_t pc);   // exception 4 with the opcode's address
 
 }   // namespace m68k

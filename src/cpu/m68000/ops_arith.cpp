@@ -36,32 +36,34 @@ template <int S> constexpr int to_reg_cycles(ea m)
     return is_reg(m) ? 8 : 6 + ea_time<4>(m);
 }
 
-template <alu O, int S, ea M> void alu_to_dn(std::uint32_t op)
+template <alu O, int S, ea M> std::uint32_t alu_to_dn(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, S> src(src_reg(M, op));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, S> src(pc, src_reg(M, op));
     std::uint32_t v = src.read();
     int n = int(op >> 9) & 7;
     std::uint32_t r = compute<O, S>(D(n), v);
     if constexpr (O != alu::cmp) set_dn<S>(n, r);
     charge(to_reg_cycles<S>(M));
+    return pc;
 }
 
-template <alu O, int S, ea M> void alu_to_ea(std::uint32_t op)
+template <alu O, int S, ea M> std::uint32_t alu_to_ea(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, S> dst(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, S> dst(pc, int(op & 7));
     std::uint32_t d = dst.read();
     dst.write(compute<O, S>(d, D((op >> 9) & 7)));
     if constexpr (M == ea::dn) charge(S == 4 ? 12 : 8);   // EOR to a data register
     else charge((S == 4 ? 12 : 8) + ea_time<S>(M));
+    return pc;
 }
 
 // ADDA, SUBA, CMPA: a word source is sign-extended; ADDA and SUBA keep the flags.
-template <alu O, int S, ea M> void alu_an(std::uint32_t op)
+template <alu O, int S, ea M> std::uint32_t alu_an(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, S> src(src_reg(M, op));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, S> src(pc, src_reg(M, op));
     std::uint32_t v = src.read();
     if constexpr (S == 2) v = std::uint32_t(std::int16_t(v));
     std::uint32_t &an = A((op >> 9) & 7);
@@ -69,6 +71,7 @@ template <alu O, int S, ea M> void alu_an(std::uint32_t op)
     else if constexpr (O == alu::sub) an -= v;
     else sub_op<4>(an, v);
     charge(to_reg_cycles<S>(M));
+    return pc;
 }
 
 // ADDX, SUBX: Z is only ever cleared, so a multi-precision result tests whole.
@@ -79,30 +82,32 @@ template <bool Sub, int S> inline std::uint32_t extended(std::uint32_t dst, std:
     return r;
 }
 
-template <bool Sub, int S> void addx_reg(std::uint32_t op)
+template <bool Sub, int S> std::uint32_t addx_reg(std::uint32_t op, std::uint32_t pc)
 {
     int x = int(op >> 9) & 7;
     set_dn<S>(x, extended<Sub, S>(D(x), D(op & 7)));
     charge(S == 4 ? 8 : 4);
+    return pc;
 }
 
 // The byte forms step A7 by 2 so that the stack pointer stays even.
 template <int S, bool A7Form> constexpr std::uint32_t step() { return S == 1 && A7Form ? 2 : S; }
 
-template <bool Sub, int S, bool Ay7, bool Ax7> void addx_mem(std::uint32_t op)
+template <bool Sub, int S, bool Ay7, bool Ax7> std::uint32_t addx_mem(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t ay = A(op & 7) -= step<S, Ay7>();
     std::uint32_t src = rd<S>(ay);
     std::uint32_t ax = A((op >> 9) & 7) -= step<S, Ax7>();
     std::uint32_t dst = rd<S>(ax);
     wr<S>(ax, extended<Sub, S>(dst, src));
     charge(S == 4 ? 30 : 18);
+    return pc;
 }
 
-template <int S, bool Ay7, bool Ax7> void cmpm(std::uint32_t op)
+template <int S, bool Ay7, bool Ax7> std::uint32_t cmpm(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t &ay = A(op & 7);
     std::uint32_t src = rd<S>(ay);
     ay += step<S, Ay7>();
@@ -111,6 +116,7 @@ template <int S, bool Ay7, bool Ax7> void cmpm(std::uint32_t op)
     ax += step<S, Ax7>();
     sub_op<S>(dst, src);
     charge(S == 4 ? 20 : 12);
+    return pc;
 }
 
 // ---------------------------------------------------------------------------
@@ -157,32 +163,34 @@ std::uint32_t bcd_subtract(std::uint32_t dst, std::uint32_t src, bool n_from_res
 
 namespace {
 
-template <bool Sub> void bcd_reg(std::uint32_t op)
+template <bool Sub> std::uint32_t bcd_reg(std::uint32_t op, std::uint32_t pc)
 {
     int x = int(op >> 9) & 7;
     std::uint32_t d = D(x) & 0xff, s = D(op & 7) & 0xff;
     set_dn<1>(x, Sub ? bcd_subtract(d, s, false) : bcd_add(d, s));
     charge(6);
+    return pc;
 }
 
-template <bool Sub, bool Ay7, bool Ax7> void bcd_mem(std::uint32_t op)
+template <bool Sub, bool Ay7, bool Ax7> std::uint32_t bcd_mem(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t ay = A(op & 7) -= Ay7 ? 2 : 1;
     std::uint32_t src = mem.read8(ay);
     std::uint32_t ax = A((op >> 9) & 7) -= Ax7 ? 2 : 1;
     std::uint32_t dst = mem.read8(ax);
     mem.write8(ax, data8_t(Sub ? bcd_subtract(dst, src, false) : bcd_add(dst, src)));
     charge(18);
+    return pc;
 }
 
 // ---------------------------------------------------------------------------
 // Multiplication and division on the low word of the source.
 
-template <bool Signed, ea M> void mul(std::uint32_t op)
+template <bool Signed, ea M> std::uint32_t mul(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 2> src(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 2> src(pc, int(op & 7));
     std::uint32_t s = src.read();
     std::uint32_t &dn = D((op >> 9) & 7);
     std::uint32_t r = Signed ? std::uint32_t(std::int32_t(std::int16_t(dn)) * std::int16_t(s))
@@ -190,15 +198,16 @@ template <bool Signed, ea M> void mul(std::uint32_t op)
     dn = r;
     logic_flags<4>(r);
     charge(70 + ea_time<2>(M));
+    return pc;
 }
 
 inline constexpr int divu_cycles[12] = {133, 0, 137, 137, 139, 141, 145, 141, 145, 141, 143, 137};
 inline constexpr int divs_cycles[12] = {150, 0, 154, 154, 156, 158, 162, 158, 162, 158, 160, 154};
 
-template <bool Signed, ea M> void div(std::uint32_t op)
+template <bool Signed, ea M> std::uint32_t div(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 2> src(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 2> src(pc, int(op & 7));
     std::uint32_t s = src.read();
     std::uint32_t &dn = D((op >> 9) & 7);
     R.flags &= ~CF;
@@ -207,7 +216,7 @@ template <bool Signed, ea M> void div(std::uint32_t op)
         m68000_icount += Signed ? 112 : 95;
         m68000_exception(5, R.pc);
         end_slice_if_spent();
-        return;
+        return R.pc;
     }
     bool overflow;
     std::uint32_t quotient = 0, remainder = 0;
@@ -234,15 +243,17 @@ template <bool Signed, ea M> void div(std::uint32_t op)
         logic_flags<2>(quotient);
     }
     end_slice_if_spent();
+    return pc;
 }
 
-template <int Kind> void exg(std::uint32_t op)
+template <int Kind> std::uint32_t exg(std::uint32_t op, std::uint32_t pc)
 {
     int x = int(op >> 9) & 7, y = int(op & 7);
     if constexpr (Kind == 0) std::swap(D(x), D(y));
     else if constexpr (Kind == 1) std::swap(A(x), A(y));
     else std::swap(D(x), A(y));
     charge(6);
+    return pc;
 }
 
 // ---------------------------------------------------------------------------

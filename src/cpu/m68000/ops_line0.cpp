@@ -27,11 +27,11 @@ template <imm_op O, int S> constexpr int imm_cycles(ea m)
     return (S < 4 ? 12 : 20) + ea_time<S>(m);
 }
 
-template <imm_op O, int S, ea M> void imm_alu(std::uint32_t op)
+template <imm_op O, int S, ea M> std::uint32_t imm_alu(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
-    std::uint32_t src = fetch_imm<S>();
-    operand<M, S> dst(int(op & 7));
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
+    std::uint32_t src = fetch_imm<S>(pc);
+    operand<M, S> dst(pc, int(op & 7));
     std::uint32_t d = dst.read();
     std::uint32_t r;
     if constexpr (O == imm_op::addi) {
@@ -46,22 +46,25 @@ template <imm_op O, int S, ea M> void imm_alu(std::uint32_t op)
     }
     if constexpr (O != imm_op::cmpi) dst.write(r);
     charge(imm_cycles<O, S>(M));
+    return pc;
 }
 
-template <imm_op O> void imm_ccr(std::uint32_t)
+template <imm_op O> std::uint32_t imm_ccr(std::uint32_t, std::uint32_t pc)
 {
-    std::uint32_t v = fetch() & 0xff;
+    std::uint32_t v = fetch(pc) & 0xff;
     m68000_set_ccr(combine<O>(get_ccr(), v));
     charge(20);
+    return pc;
 }
 
-template <imm_op O> void imm_sr(std::uint32_t)
+template <imm_op O> std::uint32_t imm_sr(std::uint32_t, std::uint32_t pc)
 {
-    if (!privileged(20)) return;
-    std::uint32_t v = fetch();
+    if (!privileged(20)) return R.pc;
+    std::uint32_t v = fetch(pc);
     write_sr(combine<O>(m68000_get_sr(), v));
     charge(20);
     interrupt_point();
+    return R.pc;   // an interrupt taken there moved it
 }
 
 // ---------------------------------------------------------------------------
@@ -89,30 +92,31 @@ template <bit_op O, bool Imm> constexpr int bit_cycles(ea m)
     return (Imm ? 12 : 8) + ea_time<1>(m);
 }
 
-template <bit_op O, bool Imm, ea M> void bit(std::uint32_t op)
+template <bit_op O, bool Imm, ea M> std::uint32_t bit(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
-    std::uint32_t n = Imm ? fetch() : D((op >> 9) & 7);
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
+    std::uint32_t n = Imm ? fetch(pc) : D((op >> 9) & 7);
     if constexpr (M == ea::dn) {
         std::uint32_t &reg = D(op & 7);
         std::uint32_t mask = 1u << (n & 31);
         R.flags = (R.flags & ~ZF) | ((reg & mask) ? 0 : ZF);
         if constexpr (O != bit_op::btst) reg = apply_bit<O>(reg, mask);
     } else {
-        operand<M, 1> o(int(op & 7));
+        operand<M, 1> o(pc, int(op & 7));
         std::uint32_t v = o.read();
         std::uint32_t mask = 1u << (n & 7);
         R.flags = (R.flags & ~ZF) | ((v & mask) ? 0 : ZF);
         if constexpr (O != bit_op::btst) o.write(apply_bit<O>(v, mask));
     }
     charge(bit_cycles<O, Imm>(M));
+    return pc;
 }
 
 // MOVEP: alternate bytes at d16(An), most significant first; flags unchanged.
-template <int S, bool ToMemory> void movep(std::uint32_t op)
+template <int S, bool ToMemory> std::uint32_t movep(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
-    std::uint32_t a = A(op & 7) + std::uint32_t(std::int16_t(fetch()));
+    note_ppc(pc);
+    std::uint32_t a = A(op & 7) + std::uint32_t(std::int16_t(fetch(pc)));
     std::uint32_t &dn = D((op >> 9) & 7);
     if constexpr (ToMemory) {
         for (int shift = S * 8 - 8; shift >= 0; shift -= 8, a += 2)
@@ -124,6 +128,7 @@ template <int S, bool ToMemory> void movep(std::uint32_t op)
         set_dn<S>(int((op >> 9) & 7), v);
     }
     charge(S == 2 ? 28 : 36);
+    return pc;
 }
 
 template <bit_op O, bool Imm> m68000_handler bit_handler(ea m)

@@ -12,10 +12,10 @@ namespace {
 enum class unary { negx, clr, neg, not_ };
 inline constexpr const char *unary_names[] = {"negx", "clr", "neg", "not"};
 
-template <unary O, int S, ea M> void single(std::uint32_t op)
+template <unary O, int S, ea M> std::uint32_t single(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, S> dst(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, S> dst(pc, int(op & 7));
     if constexpr (O == unary::clr) {
         R.flags = ZF;
         dst.write(0);
@@ -36,40 +36,44 @@ template <unary O, int S, ea M> void single(std::uint32_t op)
     }
     if constexpr (M == ea::dn) charge(S == 4 ? 6 : 4);
     else charge((S == 4 ? 6 : 4) + ea_time<S>(M));
+    return pc;
 }
 
-template <int S, ea M> void tst(std::uint32_t op)
+template <int S, ea M> std::uint32_t tst(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, S> src(int(M == ea::rn ? op & 15 : op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, S> src(pc, int(M == ea::rn ? op & 15 : op & 7));
     logic_flags<S>(src.read());
     charge(4 + ea_time<S>(M));
+    return pc;
 }
 
-template <ea M> void tas(std::uint32_t op)
+template <ea M> std::uint32_t tas(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 1> dst(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 1> dst(pc, int(op & 7));
     std::uint32_t v = dst.read();
     logic_flags<1>(v);
     dst.write(v | 0x80);
     charge(M == ea::dn ? 4 : 14 + ea_time<1>(M));
+    return pc;
 }
 
-template <ea M> void nbcd(std::uint32_t op)
+template <ea M> std::uint32_t nbcd(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 1> dst(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 1> dst(pc, int(op & 7));
     std::uint32_t v = dst.read();
     dst.write(bcd_subtract(0, v, true));
     charge(M == ea::dn ? 6 : 8 + ea_time<1>(M));
+    return pc;
 }
 
 // CHK.W: N set below zero, cleared above the bound; in range nothing changes.
-template <ea M> void chk(std::uint32_t op)
+template <ea M> std::uint32_t chk(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 2> src(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 2> src(pc, int(op & 7));
     std::int32_t bound = std::int16_t(src.read());
     std::int32_t v = std::int16_t(D((op >> 9) & 7));
     if (v < 0) {
@@ -80,17 +84,19 @@ template <ea M> void chk(std::uint32_t op)
         m68000_exception(6, R.pc);
     }
     charge(10 + ea_time<2>(M));
+    return R.pc;
 }
 
-void swap(std::uint32_t op)
+std::uint32_t swap(std::uint32_t op, std::uint32_t pc)
 {
     std::uint32_t &dn = D(op & 7);
     dn = dn >> 16 | dn << 16;
     logic_flags<4>(dn);
     charge(4);
+    return pc;
 }
 
-template <int S> void ext(std::uint32_t op)
+template <int S> std::uint32_t ext(std::uint32_t op, std::uint32_t pc)
 {
     int n = int(op & 7);
     if constexpr (S == 2) {
@@ -102,6 +108,7 @@ template <int S> void ext(std::uint32_t op)
         logic_flags<4>(D(n));
     }
     charge(4);
+    return pc;
 }
 
 // ---------------------------------------------------------------------------
@@ -130,13 +137,15 @@ inline int list_length(std::uint32_t mask) { return list_bits[mask & 0xff] + lis
 // The list is walked over its set bits only. On the default bus, when the
 // registers' memory (below An for -(An), from the address up otherwise) lies
 // in one page of host memory, the walk moves them straight to or from that
-// memory; else each goes through the accessors.
-template <int S, ea M> void movem_store(std::uint32_t op)
+// memory; else each goes through the accessors. An installed interface's
+// accessor is read once for the whole list: no access of one instruction
+// replaces the interface.
+template <int S, ea M> std::uint32_t movem_store(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
-    const std::uint32_t mask = fetch();
+    note_ppc(pc);
+    const std::uint32_t mask = fetch(pc);
     const std::uint32_t bytes = std::uint32_t(list_length(mask)) * S;
-    std::uint32_t a = M == ea::pd ? A(op & 7) : ea_addr<M, S>(int(op & 7));
+    std::uint32_t a = M == ea::pd ? A(op & 7) : ea_addr<M, S>(pc, int(op & 7));
     const std::uint32_t lo = M == ea::pd ? a - bytes : a;
     data8_t *block = default_writes<S>() ? host_block(active_write_table, 1, lo, bytes) : nullptr;
     auto walk = [&](auto store) {
@@ -144,7 +153,7 @@ template <int S, ea M> void movem_store(std::uint32_t op)
             if constexpr (M == ea::pd) {
                 // Bit 0 is A7, bit 15 D0; An is written once, at the end.
                 a -= S;
-                store(a, R.r[15 - std::countr_zero(m)]);
+                store(a, R.r[unsigned(std::countr_zero(m)) ^ 15]);
             } else {
                 store(a, R.r[std::countr_zero(m)]);
                 a += S;
@@ -152,17 +161,19 @@ template <int S, ea M> void movem_store(std::uint32_t op)
         }
     };
     if (block) walk([&](std::uint32_t at, std::uint32_t v) { host_put<S>(block + (at - lo), v); });
-    else walk([](std::uint32_t at, std::uint32_t v) { wr<S>(at, v); });
+    else if (default_writes<S>()) walk([](std::uint32_t at, std::uint32_t v) { wr<S>(at, v); });
+    else walk([write = installed_write<S>()](std::uint32_t at, std::uint32_t v) { write(at, v); });
     if constexpr (M == ea::pd) A(op & 7) = a;
     charge(movem_base(M) + int(bytes / S) * (S == 2 ? 4 : 8));
+    return pc;
 }
 
-template <int S, ea M> void movem_load(std::uint32_t op)
+template <int S, ea M> std::uint32_t movem_load(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
-    const std::uint32_t mask = fetch();
+    note_ppc(pc);
+    const std::uint32_t mask = fetch(pc);
     const std::uint32_t bytes = std::uint32_t(list_length(mask)) * S;
-    std::uint32_t a = M == ea::pi ? A(op & 7) : ea_addr<M, S>(int(op & 7));
+    std::uint32_t a = M == ea::pi ? A(op & 7) : ea_addr<M, S>(pc, int(op & 7));
     const std::uint32_t lo = a;
     const data8_t *block =
         !is_pcrel(M) && default_reads<S>() ? host_block(active_read_table, 0, lo, bytes) : nullptr;
@@ -174,30 +185,37 @@ template <int S, ea M> void movem_load(std::uint32_t op)
         }
     };
     if (block) walk([&](std::uint32_t at) { return host_get<S>(block + (at - lo)); });
-    else walk([](std::uint32_t at) { return is_pcrel(M) ? rd_pc<S>(at) : rd<S>(at); });
+    else if (!is_pcrel(M) && default_reads<S>()) walk([](std::uint32_t at) { return rd<S>(at); });
+    else walk([read = installed_read<S, is_pcrel(M)>()](std::uint32_t at) { return std::uint32_t(read(at)); });
     if constexpr (M == ea::pi) A(op & 7) = a;
     charge(movem_base(M) + int(bytes / S) * (S == 2 ? 4 : 8));
+    return pc;
 }
 
 // ---------------------------------------------------------------------------
 // Traps, frames, stack and mode.
 
-void trap(std::uint32_t op)
+std::uint32_t trap(std::uint32_t op, std::uint32_t)
 {
     m68000_exception(32 + int(op & 15), R.pc);
+    return R.pc;
 }
 
-void trapv(std::uint32_t)
+std::uint32_t trapv(std::uint32_t, std::uint32_t pc)
 {
-    if (R.flags & VF) m68000_exception(7, R.pc);
+    if (R.flags & VF) {
+        m68000_exception(7, R.pc);
+        pc = R.pc;
+    }
     charge(4);
+    return pc;
 }
 
-void link(std::uint32_t op)
+std::uint32_t link(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     int n = int(op & 7);
-    std::uint32_t displacement = std::uint32_t(std::int16_t(fetch()));
+    std::uint32_t displacement = std::uint32_t(std::int16_t(fetch(pc)));
     std::uint32_t old = A(n);
     std::uint32_t sp = A7() - 4;
     A7() = sp;
@@ -205,56 +223,63 @@ void link(std::uint32_t op)
     A(n) = sp;
     A7() += displacement;
     charge(16);
+    return pc;
 }
 
-void unlk(std::uint32_t op)
+std::uint32_t unlk(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     int n = int(op & 7);
     std::uint32_t old = A(n);
     A(n) = mem.read32(old);
     A7() = old + 4;
     charge(12);
+    return pc;
 }
 
-template <bool ToUsp> void move_usp(std::uint32_t op)
+template <bool ToUsp> std::uint32_t move_usp(std::uint32_t op, std::uint32_t pc)
 {
-    if (!privileged(4)) return;
+    if (!privileged(4)) return R.pc;
     if constexpr (ToUsp) R.usp = A(op & 7);
     else A(op & 7) = R.usp;
     charge(4);
+    return pc;
 }
 
-void reset(std::uint32_t)
+std::uint32_t reset(std::uint32_t, std::uint32_t pc)
 {
-    if (!privileged(132)) return;
+    if (!privileged(132)) return R.pc;
     if (R.reset_callback) {
         R.reset_callback();
-        reload_base(R.pc);   // the callback may have moved the PC
+        pc = R.pc;   // the callback may have moved the PC
+        reload_base(pc);
     }
     charge(132);
     // The next opcode runs even when RESET spent the slice; a counter that is
     // still non-negative runs it anyway.
     if (m68000_icount < 0) dispatch_next();
+    return pc;
 }
 
-void nop(std::uint32_t)
+std::uint32_t nop(std::uint32_t, std::uint32_t pc)
 {
     charge(4);
+    return pc;
 }
 
-void stop(std::uint32_t)
+std::uint32_t stop(std::uint32_t, std::uint32_t pc)
 {
-    if (!privileged(4)) return;
-    write_sr(fetch());
+    if (!privileged(4)) return R.pc;
+    write_sr(fetch(pc));
     std::uint32_t level = R.irq_level & 7;
     if (level == 7 || level > (R.sr_high & 7)) {
         m68000_check_interrupts();
-        return;
+        return R.pc;
     }
     m68000_icount = 0;
     R.irq_level |= M68K_STOPPED;
     charge(4);
+    return pc;
 }
 
 // Pops a 6-byte frame: the status word, then the 32-bit PC.
@@ -266,66 +291,66 @@ std::uint32_t pop_frame(std::uint32_t &status)
     return mem.read32(a + 2);
 }
 
-void rte(std::uint32_t)
+std::uint32_t rte(std::uint32_t, std::uint32_t pc)
 {
     if (!privileged(20)) {
         interrupt_point();
-        return;
+        return R.pc;
     }
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t sr;
     std::uint32_t target = pop_frame(sr);
     write_sr(sr);
     jump(target);
     charge(20);
     interrupt_point();
+    return R.pc;
 }
 
-void rts(std::uint32_t)
+std::uint32_t rts(std::uint32_t, std::uint32_t pc)
 {
-    note_ppc();
-    jump(pop32());
+    note_ppc(pc);
+    pc = jump(pop32());
     charge(16);
+    return pc;
 }
 
-void rtr(std::uint32_t)
+std::uint32_t rtr(std::uint32_t, std::uint32_t pc)
 {
-    note_ppc();
+    note_ppc(pc);
     std::uint32_t ccr;
     std::uint32_t target = pop_frame(ccr);
     m68000_set_ccr(ccr);
-    jump(target);
+    pc = jump(target);
     charge(20);
+    return pc;
 }
 
-void rtd(std::uint32_t op)
+std::uint32_t rtd(std::uint32_t op, std::uint32_t pc)
 {
-    if (!R.cpu_type) {
-        illegal(op);
-        return;
-    }
-    note_ppc();
+    if (!R.cpu_type) return illegal(op, pc);
+    note_ppc(pc);
     std::uint32_t target = pop32();
-    A7() += std::uint32_t(std::int16_t(fetch()));
-    jump(target);
+    A7() += std::uint32_t(std::int16_t(fetch(pc)));
+    pc = jump(target);
     charge(16);
+    return pc;
 }
 
-template <bool ToControl> void movec(std::uint32_t op)
+template <bool ToControl> std::uint32_t movec(std::uint32_t op, std::uint32_t pc)
 {
-    if (!R.cpu_type) {
-        illegal(op);
-        return;
-    }
-    if (!privileged(4)) return;
-    std::uint32_t ext = read_opcode_word(R.pc ^ mem.opcode_xor);
-    R.pc += 2;
+    if (!R.cpu_type) return illegal(op, pc);
+    if (!privileged(4)) return R.pc;
+    std::uint32_t ext = read_opcode_word(pc ^ mem.opcode_xor);
+    pc += 2;
+    R.pc = pc;
     std::uint32_t &reg = R.r[ext >> 12];
     std::uint32_t *control[4] = {&R.sfc, &R.dfc, &R.usp, &R.vbr};
     int which = int((ext >> 10) & 2) | int(ext & 1);
     if constexpr (ToControl) *control[which] = which < 2 ? (reg & 7) : reg;
     else reg = *control[which];
     charge(4);
+    return pc;
 }
 
 inline constexpr int jmp_cycles[7] = {16, 22, 28, 22, 26, 22, 24};
@@ -344,19 +369,21 @@ constexpr int control_index(ea m)
     }
 }
 
-template <ea M> void jmp(std::uint32_t op)
+template <ea M> std::uint32_t jmp(std::uint32_t op, std::uint32_t pc)
 {
-    jump(ea_addr<M, 4>(int(op & 7)));
+    pc = jump(ea_addr<M, 4>(pc, int(op & 7)));
     charge(jmp_cycles[control_index(M)]);
+    return pc;
 }
 
-template <ea M> void jsr(std::uint32_t op)
+template <ea M> std::uint32_t jsr(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
-    std::uint32_t target = ea_addr<M, 4>(int(op & 7));
-    push32(return_address(R.pc));
-    jump(target);
+    note_ppc(pc);
+    std::uint32_t target = ea_addr<M, 4>(pc, int(op & 7));
+    push32(return_address(pc));
+    pc = jump(target);
     charge(jsr_cycles[control_index(M)]);
+    return pc;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,25 +9,27 @@ constexpr bool a7_byte_form(ea m) { return m == ea::pi7 || m == ea::pd7; }
 // Register-direct sources take bits 0-3, so Dn and An share one handler.
 constexpr int src_reg(ea m, std::uint32_t op) { return int(m == ea::rn ? op & 15 : op & 7); }
 
-template <int S, ea Src, ea Dst> void move(std::uint32_t op)
+template <int S, ea Src, ea Dst> std::uint32_t move(std::uint32_t op, std::uint32_t pc)
 {
     if constexpr ((is_memory(Src) || is_memory(Dst)) && !a7_byte_form(Src) && !a7_byte_form(Dst))
-        note_ppc();
-    operand<Src, S> src(src_reg(Src, op));
+        note_ppc(pc);
+    operand<Src, S> src(pc, src_reg(Src, op));
     std::uint32_t v = src.read();
     logic_flags<S>(v);
-    operand<Dst, S> dst(int((op >> 9) & 7));
+    operand<Dst, S> dst(pc, int((op >> 9) & 7));
     dst.write(v);
     charge(4 + ea_time<S>(Src) + ea_time<S>(Dst));
+    return pc;
 }
 
-template <int S, ea Src> void movea(std::uint32_t op)
+template <int S, ea Src> std::uint32_t movea(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(Src)) note_ppc();
-    operand<Src, S> src(src_reg(Src, op));
+    if constexpr (is_memory(Src)) note_ppc(pc);
+    operand<Src, S> src(pc, src_reg(Src, op));
     std::uint32_t v = src.read();
     A((op >> 9) & 7) = S == 2 ? std::uint32_t(std::int16_t(v)) : v;
     charge(4 + ea_time<S>(Src));
+    return pc;
 }
 
 template <int S> constexpr bool move_source(ea m)

@@ -23,59 +23,62 @@ constexpr int control_cycles(ea m, const int (&t)[7])
 inline constexpr int lea_cycles[7] = {12, 20, 26, 20, 24, 20, 22};
 inline constexpr int pea_cycles[7] = {20, 28, 34, 28, 32, 28, 30};
 
-template <ea M> void lea(std::uint32_t op)
+template <ea M> std::uint32_t lea(std::uint32_t op, std::uint32_t pc)
 {
-    A((op >> 9) & 7) = ea_addr<M, 4>(int(op & 7));
+    A((op >> 9) & 7) = ea_addr<M, 4>(pc, int(op & 7));
     charge(control_cycles(M, lea_cycles));
+    return pc;
 }
 
-template <ea M> void pea(std::uint32_t op)
+template <ea M> std::uint32_t pea(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
-    std::uint32_t a = ea_addr<M, 4>(int(op & 7));
+    note_ppc(pc);
+    std::uint32_t a = ea_addr<M, 4>(pc, int(op & 7));
     push32(a);
     charge(control_cycles(M, pea_cycles));
+    return pc;
 }
 
 constexpr int status_move_cycles(ea m) { return m == ea::dn ? 6 : 8 + ea_time<2>(m); }
 
-template <ea M> void move_from_sr(std::uint32_t op)
+template <ea M> std::uint32_t move_from_sr(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 2> dst(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 2> dst(pc, int(op & 7));
     dst.write(m68000_get_sr());
     charge(status_move_cycles(M));
+    return pc;
 }
 
 // A 68010 instruction: on the 68000 it takes the illegal-instruction exception.
-template <ea M> void move_from_ccr(std::uint32_t op)
+template <ea M> std::uint32_t move_from_ccr(std::uint32_t op, std::uint32_t pc)
 {
-    if (!R.cpu_type) {
-        illegal(op);
-        return;
-    }
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 2> dst(int(op & 7));
+    if (!R.cpu_type) return illegal(op, pc);
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 2> dst(pc, int(op & 7));
     dst.write(get_ccr());
     charge(status_move_cycles(M));
+    return pc;
 }
 
-template <ea M> void move_to_ccr(std::uint32_t op)
+template <ea M> std::uint32_t move_to_ccr(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    operand<M, 2> src(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    operand<M, 2> src(pc, int(op & 7));
     m68000_set_ccr(src.read());
     charge(12 + ea_time<2>(M));
+    return pc;
 }
 
-template <ea M> void move_to_sr(std::uint32_t op)
+template <ea M> std::uint32_t move_to_sr(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M)) note_ppc();
-    if (!privileged(12 + ea_time<2>(M))) return;
-    operand<M, 2> src(int(op & 7));
+    if constexpr (is_memory(M)) note_ppc(pc);
+    if (!privileged(12 + ea_time<2>(M))) return R.pc;
+    operand<M, 2> src(pc, int(op & 7));
     write_sr(src.read());
     charge(12 + ea_time<2>(M));
     interrupt_point();
+    return R.pc;   // an interrupt taken there moved it
 }
 
 // ---------------------------------------------------------------------------
@@ -83,77 +86,82 @@ template <ea M> void move_to_sr(std::uint32_t op)
 
 inline std::uint32_t quick_value(std::uint32_t op) { return (((op >> 9) - 1) & 7) + 1; }
 
-template <bool Sub, int S, ea M> void quick(std::uint32_t op)
+template <bool Sub, int S, ea M> std::uint32_t quick(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
-    operand<M, S> dst(int(op & 7));
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
+    operand<M, S> dst(pc, int(op & 7));
     std::uint32_t d = dst.read();
     std::uint32_t r = Sub ? sub_op<S>(d, quick_value(op)) : add_op<S>(d, quick_value(op));
     x_from_c();
     dst.write(r);
     if constexpr (M == ea::dn) charge(S == 4 ? 8 : 4);
     else charge((S == 4 ? 12 : 8) + ea_time<S>(M));
+    return pc;
 }
 
 // To an address register: all 32 bits, whatever the size field, no flags.
-template <bool Sub> void quick_an(std::uint32_t op)
+template <bool Sub> std::uint32_t quick_an(std::uint32_t op, std::uint32_t pc)
 {
     std::uint32_t &an = A(op & 7);
     an = Sub ? an - quick_value(op) : an + quick_value(op);
     charge(8);
+    return pc;
 }
 
-template <int CC, ea M> void scc(std::uint32_t op)
+template <int CC, ea M> std::uint32_t scc(std::uint32_t op, std::uint32_t pc)
 {
-    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc();
+    if constexpr (is_memory(M) && !a7_byte_form(M)) note_ppc(pc);
     bool t = cond<CC>();
-    operand<M, 1> dst(int(op & 7));
+    operand<M, 1> dst(pc, int(op & 7));
     dst.write(t ? 0xff : 0);
     if constexpr (M == ea::dn) charge(t ? 6 : 4);
     else charge(8 + ea_time<1>(M));
+    return pc;
 }
 
 // The branch is a plain PC change: no odd test, no change-PC.
-template <int CC> void dbcc(std::uint32_t op)
+template <int CC> std::uint32_t dbcc(std::uint32_t op, std::uint32_t pc)
 {
     if (cond<CC>()) {
-        R.pc += 2;
+        R.pc = pc += 2;
         charge(12);
-        return;
+        return pc;
     }
     int n = int(op & 7);
     std::uint32_t count = (D(n) - 1) & 0xffff;
     set_dn<2>(n, count);
     if (count == 0xffff) {
-        R.pc += 2;
+        R.pc = pc += 2;
         charge(12);
-        return;
+        return pc;
     }
-    std::uint32_t base = R.pc;
-    R.pc = base + std::uint32_t(std::int16_t(fetch()));
+    const std::uint32_t base = pc;
+    R.pc = pc = base + std::uint32_t(std::int16_t(fetch(pc)));
     charge(10);
+    return pc;
 }
 
 // ---------------------------------------------------------------------------
 // Line 6: both outcomes of a branch go through the jump procedure.
 
-template <bool Word> inline std::uint32_t branch_target(std::uint32_t op)
+template <bool Word> inline std::uint32_t branch_target(std::uint32_t op, std::uint32_t &pc)
 {
-    std::uint32_t base = R.pc;
-    if constexpr (Word) return base + std::uint32_t(std::int16_t(fetch()));
+    const std::uint32_t base = pc;
+    if constexpr (Word) return base + std::uint32_t(std::int16_t(fetch(pc)));
     else return base + std::uint32_t(std::int8_t(op));
 }
 
-template <int CC, bool Word> void bcc(std::uint32_t op)
+template <int CC, bool Word> std::uint32_t bcc(std::uint32_t op, std::uint32_t pc)
 {
-    std::uint32_t target = branch_target<Word>(op);
+    std::uint32_t target = branch_target<Word>(op, pc);
     if (cond<CC>()) {
-        jump(target);
+        pc = jump(target);
         charge(10);
     } else {
-        jump(R.pc);
+        pc = jump(pc);
         charge(8);
     }
+    return pc;
 }
 
 // BRA.S to itself, the loop a program idles in until an interrupt. Once a
@@ -162,32 +170,34 @@ template <int CC, bool Word> void bcc(std::uint32_t op)
 // raise a line inside the slice) as long as change-PC is the default one with
 // nothing left to change and the opcode comes from the window; the passes up
 // to the end of the slice are then charged at once.
-void bra_self(std::uint32_t op)
+std::uint32_t bra_self(std::uint32_t op, std::uint32_t pc)
 {
-    const std::uint32_t self = R.pc - 2;
-    bcc<0, false>(op);
-    const std::uint32_t pc = R.pc;
+    const std::uint32_t self = pc - 2;
+    pc = bcc<0, false>(op, pc);
     const bool quiet = m68000_icount >= 0 && !(self & 1) && pc == (self & address_bits_mask) &&
                        mem.changepc == &m68000_change_pc && !m68000_log_change_pc && active_read_table &&
                        active_read_table[(pc & address_mask) >> 11] == opcode_region_handler &&
                        pc - win_start < win_span && load16(op_base + pc) == op;
     if (quiet) m68000_icount -= 10 * (m68000_icount / 10 + 1);
+    return pc;
 }
 
-template <bool Word> void bsr(std::uint32_t op)
+template <bool Word> std::uint32_t bsr(std::uint32_t op, std::uint32_t pc)
 {
-    std::uint32_t target = branch_target<Word>(op);
-    push32(return_address(R.pc));
-    jump(target);
+    std::uint32_t target = branch_target<Word>(op, pc);
+    push32(return_address(pc));
+    pc = jump(target);
     charge(18);
+    return pc;
 }
 
-void moveq(std::uint32_t op)
+std::uint32_t moveq(std::uint32_t op, std::uint32_t pc)
 {
     std::uint32_t v = std::uint32_t(std::int8_t(op));
     D((op >> 9) & 7) = v;
     logic_flags<4>(v);
     charge(4);
+    return pc;
 }
 
 // ---------------------------------------------------------------------------

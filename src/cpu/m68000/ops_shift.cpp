@@ -63,37 +63,60 @@ template <shift K, bool Left, int S> inline std::uint32_t shift_value(std::uint3
 
 // A count of 1-8 in bits 9-11 (0 means 8), or Dx modulo 64; One marks the
 // ASL #1 handlers.
-template <shift K, bool Left, int S, bool RegCount, bool One> void shift_reg(std::uint32_t op)
+template <shift K, bool Left, int S, bool RegCount, bool One>
+std::uint32_t shift_reg(std::uint32_t op, std::uint32_t pc)
 {
     std::uint32_t n;
     if constexpr (One) n = 1;
     else if constexpr (RegCount) n = D((op >> 9) & 7) & 63;
     else n = (((op >> 9) - 1) & 7) + 1;
     int y = int(op & 7);
+#if defined(__x86_64__)
+    // LSL, LSR and ASR of a word or a long by an immediate count (1 to 8,
+    // below the width): the host's own shift gives N, Z and C where the flags
+    // word keeps them, V clear; X follows C.
+    if constexpr (!RegCount && S >= 2 && (K == shift::ls || (K == shift::as && !Left))) {
+        unsigned_of<S> r = unsigned_of<S>(D(y));
+        std::uint32_t ax;
+        const std::uint8_t count = std::uint8_t(n);
+        if constexpr (K == shift::as) asm("sar %%cl, %0\n\tlahf" : "+r"(r), "=a"(ax) : "c"(count) : "cc");
+        else if constexpr (Left) asm("shl %%cl, %0\n\tlahf" : "+r"(r), "=a"(ax) : "c"(count) : "cc");
+        else asm("shr %%cl, %0\n\tlahf" : "+r"(r), "=a"(ax) : "c"(count) : "cc");
+        R.flags = (ax >> 8) & (NF | ZF | CF);
+        x_from_c();
+        set_dn<S>(y, r);
+        charge((S == 4 ? 8 : 6) + 2 * int(n));
+        return pc;
+    }
+#endif
     set_dn<S>(y, shift_value<K, Left, S>(D(y), n));
     if constexpr (One && S == 4) charge(8);
     else charge((S == 4 ? 8 : 6) + 2 * int(n));
+    return pc;
 }
 
-template <shift K, bool Left, ea M> void shift_mem(std::uint32_t op)
+template <shift K, bool Left, ea M> std::uint32_t shift_mem(std::uint32_t op, std::uint32_t pc)
 {
-    note_ppc();
-    operand<M, 2> o(int(op & 7));
+    note_ppc(pc);
+    operand<M, 2> o(pc, int(op & 7));
     std::uint32_t v = o.read();
     o.write(shift_value<K, Left, 2>(v, 1));
     charge(8 + ea_time<2>(M));
+    return pc;
 }
 
-void line_a(std::uint32_t)
+std::uint32_t line_a(std::uint32_t, std::uint32_t)
 {
     m68000_exception(10, R.pc - 2);
     end_slice_if_spent();
+    return R.pc;
 }
 
-void line_f(std::uint32_t)
+std::uint32_t line_f(std::uint32_t, std::uint32_t)
 {
     m68000_exception(11, R.pc - 2);
     end_slice_if_spent();
+    return R.pc;
 }
 
 template <shift K, bool Left> m68000_handler reg_handler(int size, bool reg_count, bool one)

@@ -344,6 +344,64 @@ TEST(M68000Engine, ResetGrantsOnlyTheDispatchRightAfterIt)
     EXPECT_EQ(R().r[0], 0u);
 }
 
+// A write handler that moves the PC, the way a board's memory handler could
+// through the CPU interface: the run goes on at the new PC from the next
+// instruction, and the handler sees the PC past the writing instruction.
+void (*move_pc_with)(unsigned) = nullptr;
+unsigned pc_seen_by_handler;
+void set_pc_service(unsigned pc) { m68000_set_pc(pc); }
+void set_reg_service(unsigned pc) { m68000_set_reg(M68K_PC, pc); }
+void write16_moving_pc(offs_t a, data16_t v)
+{
+    if (a == 0x4000) {
+        pc_seen_by_handler = m68000_get_pc();
+        move_pc_with(rig::code + 0x100);
+    }
+    flatmem::write16(a, v);
+}
+
+TEST(M68000Engine, PcWrittenByAMemoryHandlerTakesEffectAtTheNextInstruction)
+{
+    for (auto service : {set_pc_service, set_reg_service}) {
+        // MOVE.W D0,$4000.W; MOVEQ #7,D1; there MOVEQ #5,D1; NOP.
+        rig::boot({0x31c0, 0x4000, 0x7207});
+        rig::load(rig::code + 0x100, {0x7205, NOP});
+        m68k_memory_interface moving = flatmem::interface;
+        moving.write16 = write16_moving_pc;
+        m68k_memory_intf = moving;
+        move_pc_with = service;
+        EXPECT_EQ(m68000_execute(12 + 4), 12 + 4 + 4);   // the move, MOVEQ and the NOP at a counter of 0
+        EXPECT_EQ(pc_seen_by_handler, rig::code + 4);
+        EXPECT_EQ(R().r[1], 5u);
+        EXPECT_EQ(R().pc, rig::code + 0x104);
+        m68k_memory_intf = flatmem::interface;
+    }
+}
+
+// A jump later in the same instruction wins over the written PC: RTS whose
+// stack read moves the PC still returns to the popped address.
+data32_t read32_moving_pc(offs_t a)
+{
+    m68000_set_pc(rig::code + 0x100);
+    return flatmem::read32(a);
+}
+
+TEST(M68000Engine, JumpAfterAPcWrittenByAMemoryHandlerWins)
+{
+    rig::boot({0x4e75});                       // RTS
+    rig::load(rig::code + 0x100, {0x7205});    // MOVEQ #5,D1
+    rig::load(rig::code + 0x200, {0x7209});    // MOVEQ #9,D1
+    R().r[15] -= 4;
+    flatmem::poke32(R().r[15], rig::code + 0x200);
+    m68k_memory_interface moving = flatmem::interface;
+    moving.read32 = read32_moving_pc;
+    m68k_memory_intf = moving;
+    m68000_execute(16);                        // RTS and the MOVEQ at a counter of 0
+    m68k_memory_intf = flatmem::interface;
+    EXPECT_EQ(R().r[1], 9u);
+    EXPECT_EQ(R().pc, rig::code + 0x202);
+}
+
 // ---------------------------------------------------------------------------
 // Decoding.
 
