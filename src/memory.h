@@ -461,7 +461,7 @@ namespace memory_fast {
 // and write tables (0 for RAM, code 25).
 extern offs_t bank_start32[2][26];
 
-inline data8_t code_d32_a32(const data8_t *table, offs_t a)
+[[gnu::always_inline]] inline data8_t code_d32_a32(const data8_t *table, offs_t a)
 {
     data8_t code = table[a >> 15];
     if (code >= 192) [[unlikely]]
@@ -471,12 +471,23 @@ inline data8_t code_d32_a32(const data8_t *table, offs_t a)
 
 // The host memory of the S bytes at a (a multiple of S) in the read (0) or
 // write (1) table, or null when they are neither RAM nor a bank.
-template <int S> inline data8_t *host_d32be_a32(const data8_t *table, int direction, offs_t a)
+template <int S> [[gnu::always_inline]] inline data8_t *host_d32be_a32(const data8_t *table, int direction, offs_t a)
 {
     const data8_t code = code_d32_a32(table, a);
     if (!is_host_memory(code)) [[unlikely]]
         return nullptr;
     return bank_base[code] + ((a - bank_start32[direction][code]) ^ offs_t(4 - S));
+}
+
+// The host memory of the long-aligned block [a, a + bytes) when it lies in
+// one level-1 page of RAM or a bank, or null: the long at a + k is then the
+// host's 32-bit value at the result + k.
+[[gnu::always_inline]] inline data8_t *host_longs_d32be_a32(const data8_t *table, int direction, offs_t a, offs_t bytes)
+{
+    const data8_t code = table[a >> 15];
+    if ((a & 0x7fff) + bytes > 0x8000 || !is_host_memory(code))
+        return nullptr;
+    return bank_base[code] + (a - bank_start32[direction][code]);
 }
 
 data8_t read8_d32be_a32(offs_t address);
@@ -489,7 +500,7 @@ void write32_d32be_a32(offs_t address, data32_t data);
 }  // namespace memory_fast
 
 // Wide accesses use the aligned address below, as every 32-bit accessor does.
-inline data8_t cpu_readmem_d32be_a32(offs_t address)
+[[gnu::always_inline]] inline data8_t cpu_readmem_d32be_a32(offs_t address)
 {
     const offs_t a = address & address_mask;
     if (const data8_t *p = memory_fast::host_d32be_a32<1>(active_read_table, 0, a)) [[likely]]
@@ -497,7 +508,7 @@ inline data8_t cpu_readmem_d32be_a32(offs_t address)
     return memory_fast::read8_d32be_a32(a);
 }
 
-inline void cpu_writemem_d32be_a32(offs_t address, data8_t data)
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32(offs_t address, data8_t data)
 {
     const offs_t a = address & address_mask;
     if (data8_t *p = memory_fast::host_d32be_a32<1>(active_write_table, 1, a)) [[likely]] {
@@ -507,7 +518,7 @@ inline void cpu_writemem_d32be_a32(offs_t address, data8_t data)
     memory_fast::write8_d32be_a32(a, data);
 }
 
-inline data16_t cpu_readmem_d32be_a32_word(offs_t address)
+[[gnu::always_inline]] inline data16_t cpu_readmem_d32be_a32_word(offs_t address)
 {
     const offs_t a = address & address_mask & ~offs_t(1);
     if (const data8_t *p = memory_fast::host_d32be_a32<2>(active_read_table, 0, a)) [[likely]] {
@@ -518,7 +529,7 @@ inline data16_t cpu_readmem_d32be_a32_word(offs_t address)
     return memory_fast::read16_d32be_a32(a);
 }
 
-inline void cpu_writemem_d32be_a32_word(offs_t address, data16_t data)
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_word(offs_t address, data16_t data)
 {
     const offs_t a = address & address_mask & ~offs_t(1);
     if (data8_t *p = memory_fast::host_d32be_a32<2>(active_write_table, 1, a)) [[likely]] {
@@ -528,7 +539,7 @@ inline void cpu_writemem_d32be_a32_word(offs_t address, data16_t data)
     memory_fast::write16_d32be_a32(a, data);
 }
 
-inline data32_t cpu_readmem_d32be_a32_dword(offs_t address)
+[[gnu::always_inline]] inline data32_t cpu_readmem_d32be_a32_dword(offs_t address)
 {
     const offs_t a = address & address_mask & ~offs_t(3);
     if (const data8_t *p = memory_fast::host_d32be_a32<4>(active_read_table, 0, a)) [[likely]] {
@@ -539,7 +550,7 @@ inline data32_t cpu_readmem_d32be_a32_dword(offs_t address)
     return memory_fast::read32_d32be_a32(a);
 }
 
-inline void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data)
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data)
 {
     const offs_t a = address & address_mask & ~offs_t(3);
     if (data8_t *p = memory_fast::host_d32be_a32<4>(active_write_table, 1, a)) [[likely]] {

@@ -183,6 +183,21 @@ template <int S, bus_path P = bus_path::ask> [[gnu::always_inline]] inline void 
     bus_write<S, P>(a & cpu.cpu_address_mask, v);
 }
 
+// The host memory behind the longs [a, a + bytes) of an instruction that
+// moves many (MOVEM) on the default bus, when they lie in one page of RAM or
+// a bank at a long boundary, or null: each then goes through read or write.
+template <int S, bus_path P> [[gnu::always_inline]] inline data8_t *host_longs(std::uint32_t a, std::uint32_t bytes, int direction)
+{
+    if constexpr (S != 4 || P != bus_path::default_bus) {
+        return nullptr;
+    } else {
+        const offs_t m = a & cpu.cpu_address_mask & address_mask;
+        if ((m & 3) || (address_mask & 0x7fff) != 0x7fff) return nullptr;
+        return memory_fast::host_longs_d32be_a32(direction ? active_write_table : active_read_table, direction, m,
+                                                 bytes);
+    }
+}
+
 // PC-relative data reads: inside the active CPU's opcode region (and the
 // window of the current opcode base) from opcode memory, as the instruction
 // stream is; elsewhere through the interface with the address unmasked.
