@@ -449,11 +449,11 @@ inline void cpu_writemem_d16be_a24(offs_t address, data8_t data)
 
 // ---------------------------------------------------------------------------
 // The fast form of the 32-bit big-endian bus with 32 address bits, the bus of
-// the second 68000-family core: the same inline path for its RAM and banks.
-// The table has 131,072 level-1 entries of 32 KB; codes 192 and up name
-// subtables of 8,192 longs. The host keeps each long of the bus in its own
-// (little-endian) order, so the byte at a lies at host offset a ^ 3 and the
-// word at an even a at a ^ 2.
+// the second 68000-family core: the level-1 look-up and the load or store of
+// a bank or RAM code inline, any other code (a subtable, a handler) through
+// the full accessor out of line. The table has 131,072 level-1 entries of
+// 32 KB. The host keeps each long of the bus in its own (little-endian) order,
+// so the byte at a lies at host offset a ^ 3 and the word at an even a at a ^ 2.
 
 namespace memory_fast {
 
@@ -461,33 +461,23 @@ namespace memory_fast {
 // and write tables (0 for RAM, code 25).
 extern offs_t bank_start32[2][26];
 
-[[gnu::always_inline]] inline data8_t code_d32_a32(const data8_t *table, offs_t a)
+// The host memory of the S bytes at a (a multiple of S) of a bank or RAM
+// code, in the read (0) or write (1) table.
+template <int S> [[gnu::always_inline]] inline data8_t *host_d32be_a32(data8_t code, int direction, offs_t a)
 {
-    data8_t code = table[a >> 15];
-    if (code >= 192) [[unlikely]]
-        code = table[(offs_t(1) << 17) + (offs_t(code - 192) << 13) + ((a >> 2) & 8191)];
-    return code;
-}
-
-// The host memory of the S bytes at a (a multiple of S) in the read (0) or
-// write (1) table, or null when they are neither RAM nor a bank.
-template <int S> [[gnu::always_inline]] inline data8_t *host_d32be_a32(const data8_t *table, int direction, offs_t a)
-{
-    const data8_t code = code_d32_a32(table, a);
-    if (!is_host_memory(code)) [[unlikely]]
-        return nullptr;
     return bank_base[code] + ((a - bank_start32[direction][code]) ^ offs_t(4 - S));
 }
 
 // The host memory of the long-aligned block [a, a + bytes) when it lies in
 // one level-1 page of RAM or a bank, or null: the long at a + k is then the
 // host's 32-bit value at the result + k.
-[[gnu::always_inline]] inline data8_t *host_longs_d32be_a32(const data8_t *table, int direction, offs_t a, offs_t bytes)
+[[gnu::always_inline]] inline data8_t *host_longs_d32be_a32(const data8_t *table, int direction, offs_t a,
+                                                            offs_t bytes)
 {
     const data8_t code = table[a >> 15];
     if ((a & 0x7fff) + bytes > 0x8000 || !is_host_memory(code))
         return nullptr;
-    return bank_base[code] + (a - bank_start32[direction][code]);
+    return host_d32be_a32<4>(code, direction, a);
 }
 
 data8_t read8_d32be_a32(offs_t address);
@@ -503,59 +493,57 @@ void write32_d32be_a32(offs_t address, data32_t data);
 [[gnu::always_inline]] inline data8_t cpu_readmem_d32be_a32(offs_t address)
 {
     const offs_t a = address & address_mask;
-    if (const data8_t *p = memory_fast::host_d32be_a32<1>(active_read_table, 0, a)) [[likely]]
-        return *p;
-    return memory_fast::read8_d32be_a32(a);
+    const data8_t code = active_read_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read8_d32be_a32(a);
+    return *memory_fast::host_d32be_a32<1>(code, 0, a);
 }
 
 [[gnu::always_inline]] inline void cpu_writemem_d32be_a32(offs_t address, data8_t data)
 {
     const offs_t a = address & address_mask;
-    if (data8_t *p = memory_fast::host_d32be_a32<1>(active_write_table, 1, a)) [[likely]] {
-        *p = data;
-        return;
-    }
-    memory_fast::write8_d32be_a32(a, data);
+    const data8_t code = active_write_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write8_d32be_a32(a, data);
+    *memory_fast::host_d32be_a32<1>(code, 1, a) = data;
 }
 
 [[gnu::always_inline]] inline data16_t cpu_readmem_d32be_a32_word(offs_t address)
 {
     const offs_t a = address & address_mask & ~offs_t(1);
-    if (const data8_t *p = memory_fast::host_d32be_a32<2>(active_read_table, 0, a)) [[likely]] {
-        data16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    return memory_fast::read16_d32be_a32(a);
+    const data8_t code = active_read_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read16_d32be_a32(a);
+    data16_t v;
+    std::memcpy(&v, memory_fast::host_d32be_a32<2>(code, 0, a), 2);
+    return v;
 }
 
 [[gnu::always_inline]] inline void cpu_writemem_d32be_a32_word(offs_t address, data16_t data)
 {
     const offs_t a = address & address_mask & ~offs_t(1);
-    if (data8_t *p = memory_fast::host_d32be_a32<2>(active_write_table, 1, a)) [[likely]] {
-        std::memcpy(p, &data, 2);
-        return;
-    }
-    memory_fast::write16_d32be_a32(a, data);
+    const data8_t code = active_write_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write16_d32be_a32(a, data);
+    std::memcpy(memory_fast::host_d32be_a32<2>(code, 1, a), &data, 2);
 }
 
 [[gnu::always_inline]] inline data32_t cpu_readmem_d32be_a32_dword(offs_t address)
 {
     const offs_t a = address & address_mask & ~offs_t(3);
-    if (const data8_t *p = memory_fast::host_d32be_a32<4>(active_read_table, 0, a)) [[likely]] {
-        data32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
-    return memory_fast::read32_d32be_a32(a);
+    const data8_t code = active_read_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read32_d32be_a32(a);
+    data32_t v;
+    std::memcpy(&v, memory_fast::host_d32be_a32<4>(code, 0, a), 4);
+    return v;
 }
 
 [[gnu::always_inline]] inline void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data)
 {
     const offs_t a = address & address_mask & ~offs_t(3);
-    if (data8_t *p = memory_fast::host_d32be_a32<4>(active_write_table, 1, a)) [[likely]] {
-        std::memcpy(p, &data, 4);
-        return;
-    }
-    memory_fast::write32_d32be_a32(a, data);
+    const data8_t code = active_write_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write32_d32be_a32(a, data);
+    std::memcpy(memory_fast::host_d32be_a32<4>(code, 1, a), &data, 4);
 }
