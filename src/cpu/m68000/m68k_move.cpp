@@ -146,7 +146,7 @@ template <int S, ea M> inline void movem_to_ea()
     using c68k::bus_path;
     const std::uint32_t list = m68k_fetch_word();
     charge_movem<S>(c68k::default_writes<S>() ? movem_stores<S, M, bus_path::default_bus>(list)
-                                              : movem_stores<S, M, bus_path::installed>(list));
+                                              : movem_stores<S, M, bus_path::interface>(list));
 }
 
 // MOVEM memory to registers: D0 ... A7 upward, words sign-extended into the
@@ -182,10 +182,10 @@ template <int S, ea M> inline void movem_to_reg()
 {
     using c68k::bus_path;
     const std::uint32_t list = m68k_fetch_word();
-    if constexpr (c68k::is_pcrel(M)) charge_movem<S>(movem_loads<S, M, bus_path::ask>(list));
+    if constexpr (c68k::is_pcrel(M)) charge_movem<S>(movem_loads<S, M, bus_path::interface>(list));
     else
         charge_movem<S>(c68k::default_reads<S>() ? movem_loads<S, M, bus_path::default_bus>(list)
-                                                 : movem_loads<S, M, bus_path::installed>(list));
+                                                 : movem_loads<S, M, bus_path::interface>(list));
 }
 
 }   // namespace

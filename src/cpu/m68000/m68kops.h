@@ -115,14 +115,13 @@ inline void change_pc(std::uint32_t pc)
 }
 
 // ---------------------------------------------------------------------------
-// Data access: every address masked with the model's mask, one call per size.
-// On the default 32-bit interface the bus's RAM and bank path runs inline for
-// accesses on their own alignment; the rest goes to the interface's function
-// as it is (the split of unaligned words and longs, the handlers). Which of
-// the two it is can be asked per access, or once for an instruction that
-// makes many accesses of one kind (MOVEM).
+// Data access: every address masked with the model's mask, one call per size
+// through the interface. The default 32-bit interface's functions run the
+// bus's RAM and bank path inline; an instruction that makes many accesses of
+// one kind (MOVEM) asks once whether the interface is the default one and then
+// takes that path inline itself for accesses on their own alignment.
 
-enum class bus_path { ask, default_bus, installed };
+enum class bus_path { interface, default_bus };
 
 template <int S> inline bool default_reads()
 {
@@ -137,48 +136,42 @@ template <int S> inline bool default_writes()
     else return mem.write32 == &m68020_write_long_a32;
 }
 
-template <int S, bus_path P = bus_path::ask> [[gnu::always_inline]] inline std::uint32_t bus_read(std::uint32_t a)
+template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline std::uint32_t bus_read(std::uint32_t a)
 {
-    const bool fast = P == bus_path::default_bus || (P == bus_path::ask && default_reads<S>());
+    constexpr bool inline_bus = P == bus_path::default_bus;
     if constexpr (S == 1) {
-        if (fast) [[likely]]
-            return cpu_readmem_d32be_a32(a);
+        if (inline_bus) return cpu_readmem_d32be_a32(a);
         return mem.read8(a);
     } else if constexpr (S == 2) {
-        if (fast && !(a & 1)) [[likely]]
-            return cpu_readmem_d32be_a32_word(a);
+        if (inline_bus && !(a & 1)) return cpu_readmem_d32be_a32_word(a);
         return mem.read16(a);
     } else {
-        if (fast && !(a & 3)) [[likely]]
-            return cpu_readmem_d32be_a32_dword(a);
+        if (inline_bus && !(a & 3)) return cpu_readmem_d32be_a32_dword(a);
         return mem.read32(a);
     }
 }
 
-template <int S, bus_path P = bus_path::ask> [[gnu::always_inline]] inline void bus_write(std::uint32_t a, std::uint32_t v)
+template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline void bus_write(std::uint32_t a, std::uint32_t v)
 {
-    const bool fast = P == bus_path::default_bus || (P == bus_path::ask && default_writes<S>());
+    constexpr bool inline_bus = P == bus_path::default_bus;
     if constexpr (S == 1) {
-        if (fast) [[likely]]
-            return cpu_writemem_d32be_a32(a, data8_t(v));
+        if (inline_bus) return cpu_writemem_d32be_a32(a, data8_t(v));
         mem.write8(a, data8_t(v));
     } else if constexpr (S == 2) {
-        if (fast && !(a & 1)) [[likely]]
-            return cpu_writemem_d32be_a32_word(a, data16_t(v));
+        if (inline_bus && !(a & 1)) return cpu_writemem_d32be_a32_word(a, data16_t(v));
         mem.write16(a, data16_t(v));
     } else {
-        if (fast && !(a & 3)) [[likely]]
-            return cpu_writemem_d32be_a32_dword(a, v);
+        if (inline_bus && !(a & 3)) return cpu_writemem_d32be_a32_dword(a, v);
         mem.write32(a, v);
     }
 }
 
-template <int S, bus_path P = bus_path::ask> [[gnu::always_inline]] inline std::uint32_t read(std::uint32_t a)
+template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline std::uint32_t read(std::uint32_t a)
 {
     return bus_read<S, P>(a & cpu.cpu_address_mask);
 }
 
-template <int S, bus_path P = bus_path::ask> [[gnu::always_inline]] inline void write(std::uint32_t a, std::uint32_t v)
+template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline void write(std::uint32_t a, std::uint32_t v)
 {
     bus_write<S, P>(a & cpu.cpu_address_mask, v);
 }
