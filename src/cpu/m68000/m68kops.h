@@ -136,7 +136,8 @@ template <int S> inline bool default_writes()
     else return mem.write32 == &m68020_write_long_a32;
 }
 
-template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline std::uint32_t bus_read(std::uint32_t a)
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline std::uint32_t bus_read(std::uint32_t a)
 {
     constexpr bool inline_bus = P == bus_path::default_bus;
     if constexpr (S == 1) {
@@ -151,7 +152,8 @@ template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline
     }
 }
 
-template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline void bus_write(std::uint32_t a, std::uint32_t v)
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline void bus_write(std::uint32_t a, std::uint32_t v)
 {
     constexpr bool inline_bus = P == bus_path::default_bus;
     if constexpr (S == 1) {
@@ -166,12 +168,14 @@ template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline
     }
 }
 
-template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline std::uint32_t read(std::uint32_t a)
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline std::uint32_t read(std::uint32_t a)
 {
     return bus_read<S, P>(a & cpu.cpu_address_mask);
 }
 
-template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline void write(std::uint32_t a, std::uint32_t v)
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline void write(std::uint32_t a, std::uint32_t v)
 {
     bus_write<S, P>(a & cpu.cpu_address_mask, v);
 }
@@ -179,7 +183,8 @@ template <int S, bus_path P = bus_path::interface> [[gnu::always_inline]] inline
 // The host memory behind the longs [a, a + bytes) of an instruction that
 // moves many (MOVEM) on the default bus, when they lie in one page of RAM or
 // a bank at a long boundary, or null: each then goes through read or write.
-template <int S, bus_path P> [[gnu::always_inline]] inline data8_t *host_longs(std::uint32_t a, std::uint32_t bytes, int direction)
+template <int S, bus_path P>
+[[gnu::always_inline]] inline data8_t *host_longs(std::uint32_t a, std::uint32_t bytes, int direction)
 {
     if constexpr (S != 4 || P != bus_path::default_bus) {
         return nullptr;
