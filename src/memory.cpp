@@ -465,8 +465,9 @@ template <space_kind K> void static_handlers_fill()
     for (handler_array *array : {&r8, &w8, &r16, &w16, &r32, &w32})
         array->fill({nullptr, 0});
     if constexpr (K == SPACE_MEMORY)
-        for (auto &starts : memory_fast::bank_start16)
-            std::fill(std::begin(starts), std::end(starts), offs_t(0));
+        for (auto *table : {&memory_fast::bank_start16, &memory_fast::bank_start32})
+            for (auto &starts : *table)
+                std::fill(std::begin(starts), std::end(starts), offs_t(0));
 
     // Every code without a function of its own (0, 29, 30, reads of ROM and
     // RAM-ROM codes, which only port tables keep) behaves as unmapped. On
@@ -577,6 +578,8 @@ bool lookup_fill_range(address_space_record &space, direction dir, offs_t start,
         (*t.handlers)[code].range_start = start;
         if (is_bank(code) && space.kind == SPACE_MEMORY && space.data_bits == 16)
             memory_fast::bank_start16[dir][code] = start;
+        if (is_bank(code) && space.kind == SPACE_MEMORY && space.data_bits == 32)
+            memory_fast::bank_start32[dir][code] = start;
     }
     if (is_bank(code)) {
         if (dir == DIR_READ)
@@ -1420,7 +1423,14 @@ XOBU_MEMORY_FAMILY16(d16le_a32, 2, false, 32, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32be_a18, 4, true, 18, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32be_a24, 4, true, 24, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32be_a29, 4, true, 29, SPACE_MEMORY, mem)
-XOBU_MEMORY_FAMILY32(d32be_a32, 4, true, 32, SPACE_MEMORY, mem)
+// The second 68000-family core's bus: the header inlines its RAM and bank path.
+offs_t memory_fast::bank_start32[2][26];
+data8_t memory_fast::read8_d32be_a32(offs_t a) { return bus_read<4, true, 32, SPACE_MEMORY, 1>(a); }
+void memory_fast::write8_d32be_a32(offs_t a, data8_t d) { bus_write<4, true, 32, SPACE_MEMORY, 1>(a, d); }
+data16_t memory_fast::read16_d32be_a32(offs_t a) { return bus_read<4, true, 32, SPACE_MEMORY, 2>(a); }
+void memory_fast::write16_d32be_a32(offs_t a, data16_t d) { bus_write<4, true, 32, SPACE_MEMORY, 2>(a, d); }
+data32_t memory_fast::read32_d32be_a32(offs_t a) { return bus_read<4, true, 32, SPACE_MEMORY, 4>(a); }
+void memory_fast::write32_d32be_a32(offs_t a, data32_t d) { bus_write<4, true, 32, SPACE_MEMORY, 4>(a, d); }
 XOBU_MEMORY_FAMILY32(d32le_a26, 4, false, 26, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32le_a29, 4, false, 29, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32le_a32, 4, false, 32, SPACE_MEMORY, mem)

@@ -306,12 +306,7 @@ void cpu_writemem_d32be_a29_word(offs_t address, data16_t data);
 data32_t cpu_readmem_d32be_a29_dword(offs_t address);
 void cpu_writemem_d32be_a29_dword(offs_t address, data32_t data);
 
-data8_t cpu_readmem_d32be_a32(offs_t address);
-void cpu_writemem_d32be_a32(offs_t address, data8_t data);
-data16_t cpu_readmem_d32be_a32_word(offs_t address);
-void cpu_writemem_d32be_a32_word(offs_t address, data16_t data);
-data32_t cpu_readmem_d32be_a32_dword(offs_t address);
-void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data);
+// cpu_readmem_d32be_a32 and its relatives: inline, at the end of this header.
 
 data8_t cpu_readmem_d32le_a26(offs_t address);
 void cpu_writemem_d32le_a26(offs_t address, data8_t data);
@@ -450,4 +445,105 @@ inline void cpu_writemem_d16be_a24(offs_t address, data8_t data)
     if (!memory_fast::is_host_memory(code)) [[unlikely]]
         return memory_fast::write8_d16be_a24(a, data);
     bank_base[code][(a - memory_fast::bank_start16[1][code]) ^ 1] = data;
+}
+
+// ---------------------------------------------------------------------------
+// The fast form of the 32-bit big-endian bus with 32 address bits, the bus of
+// the second 68000-family core: the level-1 look-up and the load or store of
+// a bank or RAM code inline, any other code (a subtable, a handler) through
+// the full accessor out of line. The table has 131,072 level-1 entries of
+// 32 KB. The host keeps each long of the bus in its own (little-endian) order,
+// so the byte at a lies at host offset a ^ 3 and the word at an even a at a ^ 2.
+
+namespace memory_fast {
+
+// Where the range of each bank code (1-24) starts in the 32-bit memory read
+// and write tables (0 for RAM, code 25).
+extern offs_t bank_start32[2][26];
+
+// The host memory of the S bytes at a (a multiple of S) of a bank or RAM
+// code, in the read (0) or write (1) table.
+template <int S> [[gnu::always_inline]] inline data8_t *host_d32be_a32(data8_t code, int direction, offs_t a)
+{
+    return bank_base[code] + ((a - bank_start32[direction][code]) ^ offs_t(4 - S));
+}
+
+// The host memory of the long-aligned block [a, a + bytes) when it lies in
+// one level-1 page of RAM or a bank, or null: the long at a + k is then the
+// host's 32-bit value at the result + k.
+[[gnu::always_inline]] inline data8_t *host_longs_d32be_a32(const data8_t *table, int direction, offs_t a,
+                                                            offs_t bytes)
+{
+    const data8_t code = table[a >> 15];
+    if ((a & 0x7fff) + bytes > 0x8000 || !is_host_memory(code))
+        return nullptr;
+    return host_d32be_a32<4>(code, direction, a);
+}
+
+data8_t read8_d32be_a32(offs_t address);
+void write8_d32be_a32(offs_t address, data8_t data);
+data16_t read16_d32be_a32(offs_t address);
+void write16_d32be_a32(offs_t address, data16_t data);
+data32_t read32_d32be_a32(offs_t address);
+void write32_d32be_a32(offs_t address, data32_t data);
+
+}  // namespace memory_fast
+
+// Wide accesses use the aligned address below, as every 32-bit accessor does.
+[[gnu::always_inline]] inline data8_t cpu_readmem_d32be_a32(offs_t address)
+{
+    const offs_t a = address & address_mask;
+    const data8_t code = active_read_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read8_d32be_a32(a);
+    return *memory_fast::host_d32be_a32<1>(code, 0, a);
+}
+
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32(offs_t address, data8_t data)
+{
+    const offs_t a = address & address_mask;
+    const data8_t code = active_write_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write8_d32be_a32(a, data);
+    *memory_fast::host_d32be_a32<1>(code, 1, a) = data;
+}
+
+[[gnu::always_inline]] inline data16_t cpu_readmem_d32be_a32_word(offs_t address)
+{
+    const offs_t a = address & address_mask & ~offs_t(1);
+    const data8_t code = active_read_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read16_d32be_a32(a);
+    data16_t v;
+    std::memcpy(&v, memory_fast::host_d32be_a32<2>(code, 0, a), 2);
+    return v;
+}
+
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_word(offs_t address, data16_t data)
+{
+    const offs_t a = address & address_mask & ~offs_t(1);
+    const data8_t code = active_write_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write16_d32be_a32(a, data);
+    std::memcpy(memory_fast::host_d32be_a32<2>(code, 1, a), &data, 2);
+}
+
+[[gnu::always_inline]] inline data32_t cpu_readmem_d32be_a32_dword(offs_t address)
+{
+    const offs_t a = address & address_mask & ~offs_t(3);
+    const data8_t code = active_read_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::read32_d32be_a32(a);
+    data32_t v;
+    std::memcpy(&v, memory_fast::host_d32be_a32<4>(code, 0, a), 4);
+    return v;
+}
+
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data)
+{
+    const offs_t a = address & address_mask & ~offs_t(3);
+    const data8_t code = active_write_table[a >> 15];
+    if (!memory_fast::is_host_memory(code)) [[unlikely]]
+        return memory_fast::write32_d32be_a32(a, data);
+    std::memcpy(memory_fast::host_d32be_a32<4>(code, 1, a), &data, 4);
 }

@@ -20,7 +20,7 @@ using c68k::sext;
 
 using c68k::change_pc;
 
-inline void push32(std::uint32_t v)
+[[gnu::always_inline]] inline void push32(std::uint32_t v)
 {
     A7() -= 4;
     c68k::write<4>(A7(), v);

@@ -5,6 +5,7 @@
 #include "cpu/m68000/m68kops.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -94,54 +95,97 @@ template <int S> inline void charge_movem(int count)
     m68k_icount -= count << (S == 2 ? c68k::cpu.movem_w_cycle_shift : c68k::cpu.movem_l_cycle_shift);
 }
 
+// The registers a list names, counted only where the block of host memory
+// the list covers is looked for.
+template <int S, c68k::bus_path P> inline std::uint32_t list_length(std::uint32_t list)
+{
+    std::uint32_t n = 0;
+    if constexpr (S == 4 && P == c68k::bus_path::default_bus)
+        for (; list; list &= list - 1) n++;
+    return n;
+}
+
 // MOVEM registers to memory: the mask word first. -(An) walks A7 ... D0
 // downward and writes An back after the list (a listed An is stored with
 // its value from before the instruction); the other forms walk D0 ... A7
-// upward from the operand's address.
-template <int S, ea M> inline void movem_to_ea()
+// upward from the operand's address. The bus path is asked once for the list.
+template <int S, ea M, c68k::bus_path P> inline int movem_stores(std::uint32_t list)
 {
-    const std::uint32_t list = m68k_fetch_word();
     std::uint32_t *const r = c68k::cpu.dar;
     int count = 0;
     if constexpr (M == ea::predec) {
         const int n = reg_lo();
         std::uint32_t a = A(n);
+        const std::uint32_t lo = a - S * list_length<S, P>(list);
+        data8_t *const block = c68k::host_longs<S, P>(lo, a - lo, 1);
         for (std::uint32_t bits = list; bits; bits &= bits - 1) {
             a -= S;
-            c68k::write<S>(a, r[15 - std::countr_zero(bits)]);
+            const std::uint32_t v = r[15 - std::countr_zero(bits)];
+            if (block) std::memcpy(block + (a - lo), &v, 4);
+            else c68k::write<S, P>(a, v);
             count++;
         }
         A(n) = a;
     } else {
-        std::uint32_t a = operand<M, S>(reg_lo()).addr;
+        const std::uint32_t lo = operand<M, S>(reg_lo()).addr;
+        data8_t *const block = c68k::host_longs<S, P>(lo, S * list_length<S, P>(list), 1);
+        std::uint32_t a = lo;
         for (std::uint32_t bits = list; bits; bits &= bits - 1) {
-            c68k::write<S>(a, r[std::countr_zero(bits)]);
+            const std::uint32_t v = r[std::countr_zero(bits)];
+            if (block) std::memcpy(block + (a - lo), &v, 4);
+            else c68k::write<S, P>(a, v);
             a += S;
             count++;
         }
     }
-    charge_movem<S>(count);
+    return count;
+}
+
+template <int S, ea M> inline void movem_to_ea()
+{
+    using c68k::bus_path;
+    const std::uint32_t list = m68k_fetch_word();
+    charge_movem<S>(c68k::default_writes<S>() ? movem_stores<S, M, bus_path::default_bus>(list)
+                                              : movem_stores<S, M, bus_path::interface>(list));
 }
 
 // MOVEM memory to registers: D0 ... A7 upward, words sign-extended into the
 // whole register, each loaded before the next read; (An)+ writes An back
 // after the list, so a loaded An is lost. PC-relative forms read unmasked.
-template <int S, ea M> inline void movem_to_reg()
+template <int S, ea M, c68k::bus_path P> inline int movem_loads(std::uint32_t list)
 {
-    const std::uint32_t list = m68k_fetch_word();
     std::uint32_t *const r = c68k::cpu.dar;
     const int n = reg_lo();
-    std::uint32_t a = M == ea::postinc ? A(n) : operand<M, S>(n).addr;
+    const std::uint32_t lo = M == ea::postinc ? A(n) : operand<M, S>(n).addr;
+    const data8_t *const block = c68k::host_longs<S, P>(lo, S * list_length<S, P>(list), 0);
     int count = 0;
+    std::uint32_t a = lo;
     for (std::uint32_t bits = list; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
-        if constexpr (c68k::is_pcrel(M)) r[i] = sext<S>(c68k::read_pcrel<S>(a));
-        else r[i] = sext<S>(c68k::read<S>(a));
+        if constexpr (c68k::is_pcrel(M)) {
+            r[i] = sext<S>(c68k::read_pcrel<S>(a));
+        } else if (block) {
+            std::uint32_t v;
+            std::memcpy(&v, block + (a - lo), 4);
+            r[i] = v;
+        } else {
+            r[i] = sext<S>(c68k::read<S, P>(a));
+        }
         a += S;
         count++;
     }
     if constexpr (M == ea::postinc) A(n) = a;
-    charge_movem<S>(count);
+    return count;
+}
+
+template <int S, ea M> inline void movem_to_reg()
+{
+    using c68k::bus_path;
+    const std::uint32_t list = m68k_fetch_word();
+    if constexpr (c68k::is_pcrel(M)) charge_movem<S>(movem_loads<S, M, bus_path::interface>(list));
+    else
+        charge_movem<S>(c68k::default_reads<S>() ? movem_loads<S, M, bus_path::default_bus>(list)
+                                                 : movem_loads<S, M, bus_path::interface>(list));
 }
 
 }   // namespace

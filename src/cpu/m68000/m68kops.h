@@ -10,6 +10,7 @@
 // address and pc the address after it. The execute loop charges the row's
 // base cycles after the handler returns.
 #pragma once
+#include "cpu/m68000/m68020.h"
 #include "cpu/m68000/m68kx.h"
 #include "cpuintrf.h"
 #include "memory.h"
@@ -100,7 +101,7 @@ inline void change_pc(std::uint32_t pc)
 
 // The direct form needs no mask either: its window lies below the model's
 // mask, so an address inside it is its own masked address.
-inline void refill(std::uint32_t p)
+[[gnu::always_inline]] inline void refill(std::uint32_t p)
 {
     cpu.pref_addr = p;
     const offs_t off = p - window.start;
@@ -114,22 +115,85 @@ inline void refill(std::uint32_t p)
 }
 
 // ---------------------------------------------------------------------------
-// Data access: every address masked with the model's mask, one call per size.
+// Data access: every address masked with the model's mask, one call per size
+// through the interface. The default 32-bit interface's functions run the
+// bus's RAM and bank path inline; an instruction that makes many accesses of
+// one kind (MOVEM) asks once whether the interface is the default one and then
+// takes that path inline itself for accesses on their own alignment.
 
-template <int S> inline std::uint32_t read(std::uint32_t a)
+enum class bus_path { interface, default_bus };
+
+template <int S> inline bool default_reads()
 {
-    a &= cpu.cpu_address_mask;
-    if constexpr (S == 1) return mem.read8(a);
-    else if constexpr (S == 2) return mem.read16(a);
-    else return mem.read32(a);
+    if constexpr (S == 1) return mem.read8 == &cpu_readmem_d32be_a32;
+    else if constexpr (S == 2) return mem.read16 == &m68020_read_word_a32;
+    else return mem.read32 == &m68020_read_long_a32;
+}
+template <int S> inline bool default_writes()
+{
+    if constexpr (S == 1) return mem.write8 == &cpu_writemem_d32be_a32;
+    else if constexpr (S == 2) return mem.write16 == &m68020_write_word_a32;
+    else return mem.write32 == &m68020_write_long_a32;
 }
 
-template <int S> inline void write(std::uint32_t a, std::uint32_t v)
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline std::uint32_t bus_read(std::uint32_t a)
 {
-    a &= cpu.cpu_address_mask;
-    if constexpr (S == 1) mem.write8(a, data8_t(v));
-    else if constexpr (S == 2) mem.write16(a, data16_t(v));
-    else mem.write32(a, v);
+    constexpr bool inline_bus = P == bus_path::default_bus;
+    if constexpr (S == 1) {
+        if (inline_bus) return cpu_readmem_d32be_a32(a);
+        return mem.read8(a);
+    } else if constexpr (S == 2) {
+        if (inline_bus && !(a & 1)) return cpu_readmem_d32be_a32_word(a);
+        return mem.read16(a);
+    } else {
+        if (inline_bus && !(a & 3)) return cpu_readmem_d32be_a32_dword(a);
+        return mem.read32(a);
+    }
+}
+
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline void bus_write(std::uint32_t a, std::uint32_t v)
+{
+    constexpr bool inline_bus = P == bus_path::default_bus;
+    if constexpr (S == 1) {
+        if (inline_bus) return cpu_writemem_d32be_a32(a, data8_t(v));
+        mem.write8(a, data8_t(v));
+    } else if constexpr (S == 2) {
+        if (inline_bus && !(a & 1)) return cpu_writemem_d32be_a32_word(a, data16_t(v));
+        mem.write16(a, data16_t(v));
+    } else {
+        if (inline_bus && !(a & 3)) return cpu_writemem_d32be_a32_dword(a, v);
+        mem.write32(a, v);
+    }
+}
+
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline std::uint32_t read(std::uint32_t a)
+{
+    return bus_read<S, P>(a & cpu.cpu_address_mask);
+}
+
+template <int S, bus_path P = bus_path::interface>
+[[gnu::always_inline]] inline void write(std::uint32_t a, std::uint32_t v)
+{
+    bus_write<S, P>(a & cpu.cpu_address_mask, v);
+}
+
+// The host memory behind the longs [a, a + bytes) of an instruction that
+// moves many (MOVEM) on the default bus, when they lie in one page of RAM or
+// a bank at a long boundary, or null: each then goes through read or write.
+template <int S, bus_path P>
+[[gnu::always_inline]] inline data8_t *host_longs(std::uint32_t a, std::uint32_t bytes, int direction)
+{
+    if constexpr (S != 4 || P != bus_path::default_bus) {
+        return nullptr;
+    } else {
+        const offs_t m = a & cpu.cpu_address_mask & address_mask;
+        if ((m & 3) || (address_mask & 0x7fff) != 0x7fff) return nullptr;
+        return memory_fast::host_longs_d32be_a32(direction ? active_write_table : active_read_table, direction, m,
+                                                 bytes);
+    }
 }
 
 // PC-relative data reads: inside the active CPU's opcode region (and the
@@ -150,9 +214,7 @@ template <int S> inline std::uint32_t read_pcrel(std::uint32_t a)
                 return opcode_word(a) << 16 | opcode_word(a + 2);
         }
     }
-    if constexpr (S == 1) return mem.read8(a);
-    else if constexpr (S == 2) return mem.read16(a);
-    else return mem.read32(a);
+    return bus_read<S>(a);
 }
 
 } // namespace c68k
@@ -160,7 +222,7 @@ template <int S> inline std::uint32_t read_pcrel(std::uint32_t a)
 // ---------------------------------------------------------------------------
 // Instruction stream.
 
-inline std::uint32_t m68k_fetch_word()
+[[gnu::always_inline]] inline std::uint32_t m68k_fetch_word()
 {
     using c68k::cpu;
     const std::uint32_t pc = cpu.pc;
@@ -170,7 +232,7 @@ inline std::uint32_t m68k_fetch_word()
     return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
 }
 
-inline std::uint32_t m68k_fetch_long()
+[[gnu::always_inline]] inline std::uint32_t m68k_fetch_long()
 {
     using c68k::cpu;
     std::uint32_t pc = cpu.pc;
@@ -371,7 +433,7 @@ template <ea M, int S> struct operand {
     int reg = 0;
 
     // n: the form's register field (ignored by the absolute, PC and A7 forms).
-    explicit operand(int n) : reg(n)
+    [[gnu::always_inline]] explicit operand(int n) : reg(n)
     {
         if constexpr (M == ea::ind) addr = A(n);
         else if constexpr (M == ea::postinc) { addr = A(n); A(n) = addr + S; }

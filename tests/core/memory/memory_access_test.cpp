@@ -475,6 +475,74 @@ TEST(M68020Map, DwordBusLanesOnRamAndHandlers)
                           "cpu #0 (PC=00000000): unmapped memory dword read from 90000000 & 00FF0000\n");
 }
 
+// Banks on the 32-bit bus start where their first range starts, in a whole
+// 32 KB page or inside a subtable beside a handler; RAM and banks are written
+// through, ROM is not.
+const mem_read_entry m68020_bank_read[] = {
+    MEMORY_READ_START32,
+    {0x00000000, 0x00007fff, mem_rom},
+    {0x00008000, 0x000080ff, mem_ram},
+    {0x00008100, 0x000081ff, rd32},
+    {0x00210000, 0x00217fff, mem_bank2},
+    {0x00300100, 0x003001ff, mem_bank3},
+    MEMORY_READ_END,
+};
+const mem_write_entry m68020_bank_write[] = {
+    MEMORY_WRITE_START32,
+    {0x00000000, 0x00007fff, mem_rom},
+    {0x00008000, 0x000080ff, mem_ram},
+    {0x00008100, 0x000081ff, wr32},
+    {0x00210000, 0x00217fff, mem_bank2},
+    {0x00300100, 0x003001ff, mem_bank3},
+    MEMORY_WRITE_END,
+};
+
+TEST(M68020Map, BanksAndRamOnTheDwordBus)
+{
+    test_machine m;
+    m.cpu(0, CPU_M68020, m68020_bank_read, m68020_bank_write);
+    data8_t *region = m.region(0, 0x10000);
+    ASSERT_EQ(m.init(), 1);
+    m.activate(0);
+    std::array<data8_t, 0x8000> bank2{}, bank3{};
+    bank_base[2] = bank2.data();
+    bank_base[3] = bank3.data();
+
+    struct {
+        const char *what;
+        offs_t address;     // a long-aligned address of the class
+        data8_t *host;      // host memory of that long
+        bool writable;
+    } cases[] = {
+        {"ROM", 0x00000100, region + 0x100, false},
+        {"RAM in a subtable", 0x00008010, region + 0x8010, true},
+        {"bank in a whole page", 0x00210040, bank2.data() + 0x40, true},
+        {"bank in a subtable", 0x00300120, bank3.data() + 0x20, true},
+    };
+    log_capture log;
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(c.host, "\x44\x33\x22\x11", 4);   // host long 0x11223344
+        EXPECT_EQ(cpu_readmem_d32be_a32_dword(c.address), 0x11223344u);
+        EXPECT_EQ(cpu_readmem_d32be_a32_dword(c.address + 2), 0x11223344u);   // the long below
+        EXPECT_EQ(cpu_readmem_d32be_a32_word(c.address + 2), 0x3344);
+        EXPECT_EQ(cpu_readmem_d32be_a32_word(c.address + 1), 0x1122);         // the word below
+        EXPECT_EQ(cpu_readmem_d32be_a32(c.address), 0x11);
+        EXPECT_EQ(cpu_readmem_d32be_a32(c.address + 2), 0x33);
+        cpu_writemem_d32be_a32_word(c.address + 2, 0xbeef);
+        cpu_writemem_d32be_a32(c.address + 1, 0x55);
+        EXPECT_EQ(host32(c.host), c.writable ? 0x1155beefu : 0x11223344u);
+        cpu_writemem_d32be_a32_dword(c.address, 0xcafef00d);
+        EXPECT_EQ(host32(c.host), c.writable ? 0xcafef00du : 0x11223344u);
+        EXPECT_EQ(log.take().empty(), c.writable);
+    }
+    // The handler beside the subtable's RAM still sees its accesses.
+    last = {};
+    EXPECT_EQ(cpu_readmem_d32be_a32_word(0x00008102), 0x3344);
+    EXPECT_EQ(last.calls, 1);
+    EXPECT_EQ(last.mem_mask, 0xffff0000u);
+}
+
 // ---------------------------------------------------------------------------
 // Ports of 16- and 32-bit CPUs: the same tables read in either byte order.
 

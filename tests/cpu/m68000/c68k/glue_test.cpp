@@ -181,6 +181,85 @@ TEST_F(C68kOnMemory, UnalignedAccessesAreSplit)
     EXPECT_EQ(calls::count, 3);
 }
 
+// The core's own data accesses on the default bus: RAM at every alignment
+// (the bytes as the bus lays them out, a ^ 3), ROM that keeps its bytes, the
+// handler that sees each access, and the model's address mask first.
+TEST_F(C68kOnMemory, DataAccessesReachTheBus)
+{
+    m68k_active_memory = m68k_memory_a32;
+    const std::uint32_t model = m68k_get_reg(nullptr, C68K_REG_CPU_TYPE);
+    m68k_set_cpu_type(4);
+    auto bus_byte = [&](offs_t a) { return region[a ^ 3]; };
+    const data8_t ram_bytes[] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87};
+    for (offs_t at = 0x10010; at < 0x10014; at++) {
+        SCOPED_TRACE(at);
+        for (offs_t i = 0; i < 8; i++) region[(0x10010 + i) ^ 3] = ram_bytes[i];
+        const offs_t k = at - 0x10010;
+        const std::uint32_t want = std::uint32_t(ram_bytes[k]) << 24 | ram_bytes[k + 1] << 16 |
+                                   ram_bytes[k + 2] << 8 | ram_bytes[k + 3];
+        EXPECT_EQ(c68k::read<4>(at), want);
+        EXPECT_EQ(c68k::read<2>(at), want >> 16);
+        EXPECT_EQ(c68k::read<1>(at), want >> 24);
+        c68k::write<4>(at, 0xa1b2c3d4);
+        EXPECT_EQ((std::vector<data8_t>{bus_byte(at), bus_byte(at + 1), bus_byte(at + 2), bus_byte(at + 3)}),
+                  (std::vector<data8_t>{0xa1, 0xb2, 0xc3, 0xd4}));
+        c68k::write<2>(at + 1, 0xe5f6);
+        c68k::write<1>(at + 3, 0x07);
+        EXPECT_EQ(c68k::read<4>(at), 0xa1e5f607u);
+    }
+    EXPECT_EQ(calls::count, 0);
+
+    region[0x100 ^ 3] = 0x5a;   // ROM
+    c68k::write<1>(0x100, 0);
+    c68k::write<4>(0x100, 0);
+    EXPECT_EQ(c68k::read<1>(0x100), 0x5a);
+
+    EXPECT_EQ(c68k::read<4>(0x8010), 0x4e714e71u);   // the handler, once per access
+    EXPECT_EQ(c68k::read<2>(0x8012), 0x4e71u);
+    c68k::write<4>(0x8010, 0);
+    EXPECT_EQ(calls::count, 3);
+
+    m68k_set_cpu_type(1);   // 24 address bits
+    EXPECT_EQ(c68k::read<4>(0xff010010), c68k::read<4>(0x10010));
+    m68k_set_cpu_type(model);
+}
+
+// MOVEM decides the bus path once for its list: stores and loads at a long
+// boundary and between two, and a list that reaches the handler.
+TEST_F(C68kOnMemory, MovemReachesTheBus)
+{
+    m68k_build_tables_once();
+    m68k_active_memory = m68k_memory_a32;
+    const std::uint32_t model = m68k_get_reg(nullptr, C68K_REG_CPU_TYPE);
+    m68k_set_cpu_type(4);
+    poke16(0x1000, 0x48e0);   // MOVEM.L D0-D1,-(A0)
+    poke16(0x1002, 0xc000);
+    poke16(0x1004, 0x4cd8);   // MOVEM.L (A0)+,D2-D3
+    poke16(0x1006, 0x000c);
+    for (const offs_t end : {0x10018u, 0x1001au}) {
+        SCOPED_TRACE(end);
+        m68k_set_reg(C68K_REG_PC, 0x1000);
+        m68k_set_reg(C68K_REG_D0, 0x01234567);
+        m68k_set_reg(C68K_REG_D0 + 1, 0x89abcdef);
+        m68k_set_reg(C68K_REG_A0, end);
+        m68k_execute(1);
+        std::vector<data8_t> bytes;
+        for (offs_t a = end - 8; a < end; a++) bytes.push_back(region[a ^ 3]);
+        EXPECT_EQ(bytes, (std::vector<data8_t>{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef}));
+        m68k_execute(1);
+        EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_D0 + 2), 0x01234567u);
+        EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_D0 + 3), 0x89abcdefu);
+        EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_A0), end);
+    }
+    EXPECT_EQ(calls::count, 0);
+    m68k_set_reg(C68K_REG_PC, 0x1004);
+    m68k_set_reg(C68K_REG_A0, 0x8010);
+    m68k_execute(1);
+    EXPECT_EQ(m68k_get_reg(nullptr, C68K_REG_D0 + 3), 0x4e714e71u);
+    EXPECT_EQ(calls::count, 2);
+    m68k_set_cpu_type(model);
+}
+
 TEST_F(C68kOnMemory, ChangePcOnlyOnAnotherPage)
 {
     m68020_change_pc_a32(0x0000);
