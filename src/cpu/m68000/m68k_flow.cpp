@@ -36,15 +36,18 @@ inline void end_slice_if_idle()
 // ---------------------------------------------------------------------------
 // Branches. The base of every displacement is the opcode's address + 2.
 
-template <unsigned CC> void bcc_b()
+// The working PC moves with cpu.pc (see m68kops.h).
+inline void branch_to(std::uint32_t &pc, std::uint32_t target) { cpu.pc = pc = target; }
+
+template <unsigned CC> void bcc_b(std::uint32_t &pc)
 {
-    if (m68k_condition<CC>()) cpu.pc += sext<1>(cpu.ir);
+    if (m68k_condition<CC>()) branch_to(pc, pc + sext<1>(cpu.ir));
     else m68k_icount -= cpu.bcc_b_not_taken_cycles;
 }
 
-void bra_b()
+void bra_b(std::uint32_t &pc)
 {
-    cpu.pc += sext<1>(cpu.ir);
+    branch_to(pc, pc + sext<1>(cpu.ir));
     end_slice_if_idle();
 }
 
@@ -55,21 +58,21 @@ void bsr_b()
 }
 
 // A branch not taken steps over its displacement without reading it.
-template <unsigned CC> void bcc_w()
+template <unsigned CC> void bcc_w(std::uint32_t &pc)
 {
     if (m68k_condition<CC>()) {
-        const std::uint32_t base = cpu.pc;
-        cpu.pc = base + sext<2>(m68k_fetch_word());
+        const std::uint32_t d = sext<2>(c68k::fetch_word(pc));
+        branch_to(pc, pc - 2 + d);
     } else {
-        cpu.pc += 2;
+        branch_to(pc, pc + 2);
         m68k_icount -= cpu.bcc_w_not_taken_cycles;
     }
 }
 
-void bra_w()
+void bra_w(std::uint32_t &pc)
 {
-    const std::uint32_t base = cpu.pc;
-    cpu.pc = base + sext<2>(m68k_fetch_word());
+    const std::uint32_t d = sext<2>(c68k::fetch_word(pc));
+    branch_to(pc, pc - 2 + d);
     end_slice_if_idle();
 }
 
@@ -119,11 +122,11 @@ void bsr_l()
 // branches back until it passes 0. DBF (CC 1) charges no adjustment on
 // either outcome; DBT has a row of its own.
 
-template <unsigned CC> void dbcc()
+template <unsigned CC> void dbcc(std::uint32_t &pc)
 {
     if constexpr (CC != 1) {
         if (m68k_condition<CC>()) {
-            cpu.pc += 2;
+            branch_to(pc, pc + 2);
             return;
         }
     }
@@ -131,16 +134,16 @@ template <unsigned CC> void dbcc()
     const std::uint32_t count = (d - 1) & 0xffff;
     d = (d & 0xffff0000u) | count;
     if (count == 0xffff) {
-        cpu.pc += 2;
+        branch_to(pc, pc + 2);
         if constexpr (CC != 1) m68k_icount -= cpu.dbcc_expired_cycles;
     } else {
-        const std::uint32_t base = cpu.pc;
-        cpu.pc = base + sext<2>(m68k_fetch_word());
+        const std::uint32_t d = sext<2>(c68k::fetch_word(pc));
+        branch_to(pc, pc - 2 + d);
         if constexpr (CC != 1) m68k_icount -= cpu.dbcc_not_expired_cycles;
     }
 }
 
-void dbt() { cpu.pc += 2; }
+void dbt(std::uint32_t &pc) { branch_to(pc, pc + 2); }
 
 // ---------------------------------------------------------------------------
 // Scc: one byte written, never read; no flag changes. The register form of
