@@ -245,17 +245,20 @@ namespace c68k {
 // directly.
 enum class stream { working, record, opcode };   // opcode: the loop's fetch, which stores ppc
 
+// A fetch after a PC written from outside: the working PC becomes cpu.pc
+// (ppc too for the loop's opcode fetch, before any memory call of a refill)
+// and the long there is made current in pref_data.
+std::uint32_t take_up_pc(bool opcode);
+
 // The long holding the word at at is made current in pref_data; returns
-// the address fetched from.
+// the address fetched from. While fetch_tag is pref_addr, a miss is a refill.
 template <stream K> [[gnu::always_inline]] inline std::uint32_t fetch_at(std::uint32_t at)
 {
     if constexpr (K == stream::record) {
         if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
     } else if ((at & ~3u) != window.fetch_tag) [[unlikely]] {
-        if (window.fetch_tag & 1) at = cpu.pc;
-        if constexpr (K == stream::opcode) cpu.ppc = at;   // before any memory call of the refill
-        if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
-        window.fetch_tag = cpu.pref_addr;
+        if (window.fetch_tag & 1) [[unlikely]] return take_up_pc(K == stream::opcode);
+        refill(at & ~3u);
     }
     return at;
 }

@@ -319,6 +319,15 @@ std::uint32_t word_slow(offs_t a)
 }
 }   // namespace
 
+std::uint32_t take_up_pc(bool opcode)
+{
+    const std::uint32_t at = cpu.pc;
+    if (opcode) cpu.ppc = at;
+    if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
+    window.fetch_tag = cpu.pref_addr;
+    return at;
+}
+
 std::uint32_t refill_slow(offs_t q)
 {
     const bool known = opcode_base == window.base &&
