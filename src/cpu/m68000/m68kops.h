@@ -6,9 +6,10 @@
 // opcode list. Only the core's own sources include this.
 //
 // A handler is named m68k_insn_<mnemonic>_<size>_<forms> and receives the
-// opcode word, which it stores into ir first; on entry ppc holds the opcode's
-// address and pc the address after it. The execute loop charges the row's
-// base cycles after the handler returns.
+// opcode word, which it stores into ir first, and the working PC; on entry
+// ppc holds the opcode's address and pc (and the working PC) the address
+// after it. It returns the next opcode's address; the execute loop charges
+// the row's base cycles after the handler returns.
 #pragma once
 #include "cpu/m68000/m68020.h"
 #include "cpu/m68000/m68kx.h"
@@ -544,8 +545,8 @@ template <ea M, int S> struct operand {
 // Rows. Each instruction group lists its rows once, as an X-macro of
 //     X(name, mask, match, cycles 68000, 68010, 68020, (family<arguments>))
 // and C68K_DEFINE_ROWS(group, LIST) turns the list into the named handlers
-// (void m68k_insn_<name>(op), each storing ir and calling its family
-// template, whose reads of ir then take the handed word) and the
+// (std::uint32_t m68k_insn_<name>(op, pc), each storing ir and calling its
+// family template, whose reads of ir then take the handed word) and the
 // group's rows of m68k_opcode_list. The list is assembled from every group
 // at the first table build and ordered by the mask groups; no row is
 // written twice and nothing is decoded at run time.

@@ -357,6 +357,44 @@ TEST(C68kSlices, PcWrittenByAMemoryHandlerMidInstruction)
     EXPECT_EQ(m68k_cpu.pc, 0x2004u);
 }
 
+// What a memory handler reads of PC and PPC while an instruction runs: the
+// PC past the extension words fetched so far, PPC the opcode's address.
+namespace pc_reader {
+std::vector<std::uint32_t> seen;
+void note()
+{
+    seen.push_back(m68k_get_reg(nullptr, C68K_REG_PC));
+    seen.push_back(m68k_get_reg(nullptr, C68K_REG_PPC));
+}
+data16_t r16(offs_t a)
+{
+    note();
+    return flatmem::read16(a);
+}
+void w16(offs_t a, data16_t v)
+{
+    note();
+    flatmem::write16(a, v);
+}
+}   // namespace pc_reader
+
+TEST(C68kSlices, MemoryHandlersSeeTheRunningPc)
+{
+    start(1);
+    // MOVE.W (2,A0),(4,A1); BRA.S +2; (skipped word); MOVE.W (A0),D0
+    code(0x1000, {0x3368, 0x0002, 0x0004, 0x6002, 0x4e71, 0x3010});
+    m68k_cpu.dar[8] = 0x5000;
+    m68k_cpu.dar[9] = 0x6000;
+    m68k_active_memory.read16 = pc_reader::r16;
+    m68k_active_memory.write16 = pc_reader::w16;
+    pc_reader::seen.clear();
+    m68k_execute(20 + 10 + 1);
+    const std::vector<std::uint32_t> expected = {0x1004, 0x1000,    // the source read
+                                                 0x1006, 0x1000,    // the destination write
+                                                 0x100c, 0x100a};   // after the branch
+    EXPECT_EQ(pc_reader::seen, expected);
+}
+
 // An exception inside a run: the next instruction is the vector's.
 TEST(C68kSlices, RunGoesOnAtTheExceptionVector)
 {
