@@ -55,28 +55,28 @@ template <alu OP, int S> inline std::uint32_t extend(std::uint32_t s, std::uint3
 
 // ADD, SUB, CMP <ea>,Dn: the source first (its step or extension words),
 // then Dn; compares write nothing.
-template <alu OP, int S, ea SRC> inline void to_reg()
+template <alu OP, int S, ea SRC> inline void to_reg(std::uint32_t &pc)
 {
-    const operand<SRC, S> src(reg_lo());
+    const operand<SRC, S> src(pc, reg_lo());
     const std::uint32_t s = src.read();
-    const operand<ea::dreg, S> dst(reg_hi());
+    const operand<ea::dreg, S> dst(pc, reg_hi());
     const std::uint32_t r = apply<OP, S>(s, dst.read());
     if constexpr (OP != alu::cmp) dst.write(r);
 }
 
 // ADD, SUB Dn,<ea>: the address formed once, read once, written once.
-template <alu OP, int S, ea DST> inline void to_ea()
+template <alu OP, int S, ea DST> inline void to_ea(std::uint32_t &pc)
 {
     const std::uint32_t s = D(reg_hi()) & size_mask<S>;
-    const operand<DST, S> dst(reg_lo());
+    const operand<DST, S> dst(pc, reg_lo());
     dst.write(apply<OP, S>(s, dst.read()));
 }
 
 // ADDA, SUBA, CMPA: a word source sign-extended, the whole An; only CMPA
 // touches the flags. An that the source stepped is used as stepped.
-template <alu OP, int S, ea SRC> inline void to_areg()
+template <alu OP, int S, ea SRC> inline void to_areg(std::uint32_t &pc)
 {
-    const operand<SRC, S> src(reg_lo());
+    const operand<SRC, S> src(pc, reg_lo());
     const std::uint32_t s = sext<S>(src.read());
     std::uint32_t &a = A(reg_hi());
     if constexpr (OP == alu::add) a += s;
@@ -87,68 +87,68 @@ template <alu OP, int S, ea SRC> inline void to_areg()
 // ADDI, SUBI, CMPI: the immediate, then the destination's extension words.
 // CMPI on a PC-relative destination exists on the 68020 only, tested before
 // anything is fetched.
-template <alu OP, int S, ea DST> inline void imm_to_ea()
+template <alu OP, int S, ea DST> inline void imm_to_ea(std::uint32_t &pc)
 {
     if constexpr (c68k::is_pcrel(DST))
         if (!c68k::gate_68020()) return;
-    const operand<ea::imm, S> imm(0);
-    const operand<DST, S> dst(reg_lo());
+    const operand<ea::imm, S> imm(pc, 0);
+    const operand<DST, S> dst(pc, reg_lo());
     const std::uint32_t r = apply<OP, S>(imm.value, dst.read());
     if constexpr (OP != alu::cmp) dst.write(r);
 }
 
 // ADDQ, SUBQ: 1-8 from bits 9-11 (0 means 8); to An the whole register and
 // no flag.
-template <alu OP, int S, ea DST> inline void quick()
+template <alu OP, int S, ea DST> inline void quick(std::uint32_t &pc)
 {
     const std::uint32_t q = (((cpu.ir >> 9) - 1) & 7) + 1;
     if constexpr (DST == ea::areg) {
         if constexpr (OP == alu::add) A(reg_lo()) += q;
         else A(reg_lo()) -= q;
     } else {
-        const operand<DST, S> dst(reg_lo());
+        const operand<DST, S> dst(pc, reg_lo());
         dst.write(apply<OP, S>(q, dst.read()));
     }
 }
 
 // ADDX, SUBX Dy,Dx.
-template <alu OP, int S> inline void extend_rr()
+template <alu OP, int S> inline void extend_rr(std::uint32_t &pc)
 {
-    const operand<ea::dreg, S> dst(reg_hi());
+    const operand<ea::dreg, S> dst(pc, reg_hi());
     dst.write(extend<OP, S>(D(reg_lo()) & size_mask<S>, dst.read()));
 }
 
 // ADDX, SUBX -(Ay),-(Ax): Ay stepped and read, then Ax stepped, read and
 // written; with Ax = Ay the two steps follow each other.
-template <alu OP, int S, ea SRC, ea DST> inline void extend_mm()
+template <alu OP, int S, ea SRC, ea DST> inline void extend_mm(std::uint32_t &pc)
 {
-    const operand<SRC, S> src(reg_lo());
+    const operand<SRC, S> src(pc, reg_lo());
     const std::uint32_t s = src.read();
-    const operand<DST, S> dst(reg_hi());
+    const operand<DST, S> dst(pc, reg_hi());
     dst.write(extend<OP, S>(s, dst.read()));
 }
 
 // CMPM (Ay)+,(Ax)+: the source is the first read.
-template <int S, ea SRC, ea DST> inline void cmpm()
+template <int S, ea SRC, ea DST> inline void cmpm(std::uint32_t &pc)
 {
-    const operand<SRC, S> src(reg_lo());
+    const operand<SRC, S> src(pc, reg_lo());
     const std::uint32_t s = src.read();
-    const operand<DST, S> dst(reg_hi());
+    const operand<DST, S> dst(pc, reg_hi());
     c68k::cmp_flags<S>(s, dst.read());
 }
 
 // CLR: the destination is written, never read.
-template <int S, ea DST> inline void clr()
+template <int S, ea DST> inline void clr(std::uint32_t &pc)
 {
-    const operand<DST, S> dst(reg_lo());
+    const operand<DST, S> dst(pc, reg_lo());
     dst.write(0);
     cpu.n_flag = cpu.v_flag = cpu.c_flag = cpu.not_z_flag = 0;
 }
 
 // NEG, NEGX, NOT: read once, written once at the same address.
-template <unary OP, int S, ea DST> inline void negate()
+template <unary OP, int S, ea DST> inline void negate(std::uint32_t &pc)
 {
-    const operand<DST, S> dst(reg_lo());
+    const operand<DST, S> dst(pc, reg_lo());
     const std::uint32_t v = dst.read();
     if constexpr (OP == unary::neg) dst.write(c68k::sub_flags<S>(v, 0));
     else if constexpr (OP == unary::negx) dst.write(extend<alu::sub, S>(v, 0));

@@ -36,49 +36,53 @@ inline void end_slice_if_idle()
 // ---------------------------------------------------------------------------
 // Branches. The base of every displacement is the opcode's address + 2.
 
-template <unsigned CC> void bcc_b()
+// The working PC moves with cpu.pc (see m68kops.h).
+inline void branch_to(std::uint32_t &pc, std::uint32_t target) { cpu.pc = pc = target; }
+
+template <unsigned CC> void bcc_b(std::uint32_t &pc)
 {
-    if (m68k_condition<CC>()) cpu.pc += sext<1>(cpu.ir);
+    if (m68k_condition<CC>()) branch_to(pc, pc + sext<1>(cpu.ir));
     else m68k_icount -= cpu.bcc_b_not_taken_cycles;
 }
 
-void bra_b()
+void bra_b(std::uint32_t &pc)
 {
-    cpu.pc += sext<1>(cpu.ir);
+    branch_to(pc, pc + sext<1>(cpu.ir));
     end_slice_if_idle();
 }
 
-void bsr_b()
+// The target counts from cpu.pc as the push left it.
+void bsr_b(std::uint32_t &pc)
 {
-    push32(cpu.pc);
-    cpu.pc += sext<1>(cpu.ir);
+    push32(pc);
+    branch_to(pc, cpu.pc + sext<1>(cpu.ir));
 }
 
 // A branch not taken steps over its displacement without reading it.
-template <unsigned CC> void bcc_w()
+template <unsigned CC> void bcc_w(std::uint32_t &pc)
 {
     if (m68k_condition<CC>()) {
-        const std::uint32_t base = cpu.pc;
-        cpu.pc = base + sext<2>(m68k_fetch_word());
+        const std::uint32_t d = sext<2>(c68k::fetch_word(pc));
+        branch_to(pc, pc - 2 + d);
     } else {
-        cpu.pc += 2;
+        branch_to(pc, pc + 2);
         m68k_icount -= cpu.bcc_w_not_taken_cycles;
     }
 }
 
-void bra_w()
+void bra_w(std::uint32_t &pc)
 {
-    const std::uint32_t base = cpu.pc;
-    cpu.pc = base + sext<2>(m68k_fetch_word());
+    const std::uint32_t d = sext<2>(c68k::fetch_word(pc));
+    branch_to(pc, pc - 2 + d);
     end_slice_if_idle();
 }
 
-void bsr_w()
+void bsr_w(std::uint32_t &pc)
 {
-    const std::uint32_t base = cpu.pc;
-    const std::uint32_t d = sext<2>(m68k_fetch_word());
-    push32(cpu.pc);
-    cpu.pc = base + d;
+    const std::uint32_t base = pc;
+    const std::uint32_t d = sext<2>(c68k::fetch_word(pc));
+    push32(pc);
+    branch_to(pc, base + d);
 }
 
 // The long forms exist on the 68020 alone (elsewhere 0x6nFF is illegal).
@@ -119,11 +123,11 @@ void bsr_l()
 // branches back until it passes 0. DBF (CC 1) charges no adjustment on
 // either outcome; DBT has a row of its own.
 
-template <unsigned CC> void dbcc()
+template <unsigned CC> void dbcc(std::uint32_t &pc)
 {
     if constexpr (CC != 1) {
         if (m68k_condition<CC>()) {
-            cpu.pc += 2;
+            branch_to(pc, pc + 2);
             return;
         }
     }
@@ -131,25 +135,25 @@ template <unsigned CC> void dbcc()
     const std::uint32_t count = (d - 1) & 0xffff;
     d = (d & 0xffff0000u) | count;
     if (count == 0xffff) {
-        cpu.pc += 2;
+        branch_to(pc, pc + 2);
         if constexpr (CC != 1) m68k_icount -= cpu.dbcc_expired_cycles;
     } else {
-        const std::uint32_t base = cpu.pc;
-        cpu.pc = base + sext<2>(m68k_fetch_word());
+        const std::uint32_t d = sext<2>(c68k::fetch_word(pc));
+        branch_to(pc, pc - 2 + d);
         if constexpr (CC != 1) m68k_icount -= cpu.dbcc_not_expired_cycles;
     }
 }
 
-void dbt() { cpu.pc += 2; }
+void dbt(std::uint32_t &pc) { branch_to(pc, pc + 2); }
 
 // ---------------------------------------------------------------------------
 // Scc: one byte written, never read; no flag changes. The register form of
 // a real condition costs the Scc-true adjustment when it holds (ST's row
 // already holds that cost, SF never pays it).
 
-template <unsigned CC, ea M> void scc()
+template <unsigned CC, ea M> void scc(std::uint32_t &pc)
 {
-    const operand<M, 1> dst(reg_lo());
+    const operand<M, 1> dst(pc, reg_lo());
     const bool holds = m68k_condition<CC>();
     dst.write(holds ? 0xff : 0);
     if constexpr (M == ea::dreg && CC >= 2)
@@ -160,41 +164,41 @@ template <unsigned CC, ea M> void scc()
 // Jumps, addresses and frames. Every control form's operand is only its
 // address (the operand fetches the extension words and reads An).
 
-template <ea M> void jmp()
+template <ea M> void jmp(std::uint32_t &pc)
 {
-    const operand<M, 4> target(reg_lo());
-    cpu.pc = target.addr;
-    change_pc(cpu.pc);
+    const operand<M, 4> target(pc, reg_lo());
+    branch_to(pc, target.addr);
+    change_pc(pc);
     end_slice_if_idle();
 }
 
 // The target is formed (and the base register read) before the push; the
 // return address is the PC after the last extension word.
-template <ea M> void jsr()
+template <ea M> void jsr(std::uint32_t &pc)
 {
-    const operand<M, 4> target(reg_lo());
-    push32(cpu.pc);
-    cpu.pc = target.addr;
-    change_pc(cpu.pc);
+    const operand<M, 4> target(pc, reg_lo());
+    push32(pc);
+    branch_to(pc, target.addr);
+    change_pc(pc);
 }
 
-template <ea M> void lea()
+template <ea M> void lea(std::uint32_t &pc)
 {
-    const operand<M, 4> src(reg_lo());
+    const operand<M, 4> src(pc, reg_lo());
     A(reg_hi()) = src.addr;
 }
 
 // PEA (A7) pushes A7 as it was before the push.
-template <ea M> void pea()
+template <ea M> void pea(std::uint32_t &pc)
 {
-    const operand<M, 4> src(reg_lo());
+    const operand<M, 4> src(pc, reg_lo());
     push32(src.addr);
 }
 
 // LINK: push An, An = the new A7, then A7 += the displacement (fetched after
 // the push). On A7 the value pushed is the decremented A7. LINK.L exists on
 // the 68020 alone.
-template <int S, bool ON_A7> void link()
+template <int S, bool ON_A7> void link(std::uint32_t &pc)
 {
     if constexpr (S == 4)
         if (!c68k::gate_68020()) return;
@@ -206,13 +210,13 @@ template <int S, bool ON_A7> void link()
         push32(A(n));
         A(n) = A7();
     }
-    if constexpr (S == 4) A7() += m68k_fetch_long();
-    else A7() += sext<2>(m68k_fetch_word());
+    if constexpr (S == 4) A7() += c68k::fetch_long(pc);
+    else A7() += sext<2>(c68k::fetch_word(pc));
 }
 
 // UNLK An: A7 = An + 4, An = the long at An. UNLK A7 loads A7 from the
 // stack with no increment.
-template <bool ON_A7> void unlk()
+template <bool ON_A7> void unlk(std::uint32_t &)
 {
     if constexpr (ON_A7) {
         A7() = c68k::read<4>(A7());
@@ -225,7 +229,7 @@ template <bool ON_A7> void unlk()
     }
 }
 
-void extb_l()
+void extb_l(std::uint32_t &)
 {
     if (!c68k::gate_68020()) return;
     std::uint32_t &d = D(reg_lo());
@@ -256,11 +260,11 @@ template <unsigned CC, int OPERAND> void trapcc()
 // ---------------------------------------------------------------------------
 // Returns.
 
-void rts()
+void rts(std::uint32_t &pc)
 {
-    cpu.pc = c68k::read<4>(A7());
+    branch_to(pc, c68k::read<4>(A7()));
     A7() += 4;
-    change_pc(cpu.pc);
+    change_pc(pc);
 }
 
 // The CCR from the low byte of the stacked word; the system byte stays.

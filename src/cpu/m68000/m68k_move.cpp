@@ -20,23 +20,23 @@ using c68k::sext;
 // MOVE: the source's extension words, step and read; then the destination's
 // extension words, step and write; the flags last. The destination sees the
 // register as the source's step left it.
-template <int S, ea SRC, ea DST> inline void move()
+template <int S, ea SRC, ea DST> inline void move(std::uint32_t &pc)
 {
-    const operand<SRC, S> src(reg_lo());
+    const operand<SRC, S> src(pc, reg_lo());
     const std::uint32_t v = src.read();
-    const operand<DST, S> dst(reg_hi());
+    const operand<DST, S> dst(pc, reg_hi());
     dst.write(v);
     c68k::logic_flags<S>(v);
 }
 
 // MOVEA: a word source sign-extended; the whole address register; no flags.
-template <int S, ea SRC> inline void movea()
+template <int S, ea SRC> inline void movea(std::uint32_t &pc)
 {
-    const operand<SRC, S> src(reg_lo());
+    const operand<SRC, S> src(pc, reg_lo());
     A(reg_hi()) = sext<S>(src.read());
 }
 
-void moveq()
+void moveq(std::uint32_t &)
 {
     const std::uint32_t v = sext<1>(c68k::cpu.ir);
     D(reg_hi()) = v;
@@ -44,14 +44,14 @@ void moveq()
 }
 
 // MOVE to CCR: a word source, its low five bits; the system byte untouched.
-template <ea SRC> inline void move_to_ccr()
+template <ea SRC> inline void move_to_ccr(std::uint32_t &pc)
 {
-    const operand<SRC, 2> src(reg_lo());
+    const operand<SRC, 2> src(pc, reg_lo());
     m68k_set_ccr(src.read());
 }
 
 // EXG: x from bits 11-9, y from bits 2-0; register numbers of the one array.
-template <int XBANK, int YBANK> inline void exg()
+template <int XBANK, int YBANK> inline void exg(std::uint32_t &)
 {
     std::uint32_t &x = c68k::cpu.dar[XBANK + reg_hi()];
     std::uint32_t &y = c68k::cpu.dar[YBANK + reg_lo()];
@@ -60,7 +60,7 @@ template <int XBANK, int YBANK> inline void exg()
     y = t;
 }
 
-void ext_w()
+void ext_w(std::uint32_t &)
 {
     std::uint32_t &d = D(reg_lo());
     const std::uint32_t w = sext<1>(d) & 0xffff;
@@ -68,7 +68,7 @@ void ext_w()
     c68k::logic_flags<2>(w);
 }
 
-void ext_l()
+void ext_l(std::uint32_t &)
 {
     std::uint32_t &d = D(reg_lo());
     d = sext<2>(d);
@@ -77,9 +77,9 @@ void ext_l()
 
 // MOVEP: bytes at even offsets from Ay + d16, most significant first; each
 // address masked on its own, so a run past the mask wraps; Ay unchanged.
-template <int S, bool TO_REG> inline void movep()
+template <int S, bool TO_REG> inline void movep(std::uint32_t &pc)
 {
-    const std::uint32_t a = A(reg_lo()) + sext<2>(m68k_fetch_word());
+    const std::uint32_t a = A(reg_lo()) + sext<2>(c68k::fetch_word(pc));
     std::uint32_t &d = D(reg_hi());
     if constexpr (TO_REG) {
         std::uint32_t v = 0;
@@ -109,7 +109,7 @@ template <int S, c68k::bus_path P> inline std::uint32_t list_length(std::uint32_
 // downward and writes An back after the list (a listed An is stored with
 // its value from before the instruction); the other forms walk D0 ... A7
 // upward from the operand's address. The bus path is asked once for the list.
-template <int S, ea M, c68k::bus_path P> inline int movem_stores(std::uint32_t list)
+template <int S, ea M, c68k::bus_path P> inline int movem_stores(std::uint32_t &pc, std::uint32_t list)
 {
     std::uint32_t *const r = c68k::cpu.dar;
     int count = 0;
@@ -127,7 +127,7 @@ template <int S, ea M, c68k::bus_path P> inline int movem_stores(std::uint32_t l
         }
         A(n) = a;
     } else {
-        const std::uint32_t lo = operand<M, S>(reg_lo()).addr;
+        const std::uint32_t lo = operand<M, S>(pc, reg_lo()).addr;
         data8_t *const block = c68k::host_longs<S, P>(lo, S * list_length<S, P>(list), 1);
         std::uint32_t a = lo;
         for (std::uint32_t bits = list; bits; bits &= bits - 1) {
@@ -141,22 +141,22 @@ template <int S, ea M, c68k::bus_path P> inline int movem_stores(std::uint32_t l
     return count;
 }
 
-template <int S, ea M> inline void movem_to_ea()
+template <int S, ea M> inline void movem_to_ea(std::uint32_t &pc)
 {
     using c68k::bus_path;
-    const std::uint32_t list = m68k_fetch_word();
-    charge_movem<S>(c68k::default_writes<S>() ? movem_stores<S, M, bus_path::default_bus>(list)
-                                              : movem_stores<S, M, bus_path::interface>(list));
+    const std::uint32_t list = c68k::fetch_word(pc);
+    charge_movem<S>(c68k::default_writes<S>() ? movem_stores<S, M, bus_path::default_bus>(pc, list)
+                                              : movem_stores<S, M, bus_path::interface>(pc, list));
 }
 
 // MOVEM memory to registers: D0 ... A7 upward, words sign-extended into the
 // whole register, each loaded before the next read; (An)+ writes An back
 // after the list, so a loaded An is lost. PC-relative forms read unmasked.
-template <int S, ea M, c68k::bus_path P> inline int movem_loads(std::uint32_t list)
+template <int S, ea M, c68k::bus_path P> inline int movem_loads(std::uint32_t &pc, std::uint32_t list)
 {
     std::uint32_t *const r = c68k::cpu.dar;
     const int n = reg_lo();
-    const std::uint32_t lo = M == ea::postinc ? A(n) : operand<M, S>(n).addr;
+    const std::uint32_t lo = M == ea::postinc ? A(n) : operand<M, S>(pc, n).addr;
     const data8_t *const block = c68k::host_longs<S, P>(lo, S * list_length<S, P>(list), 0);
     int count = 0;
     std::uint32_t a = lo;
@@ -178,14 +178,14 @@ template <int S, ea M, c68k::bus_path P> inline int movem_loads(std::uint32_t li
     return count;
 }
 
-template <int S, ea M> inline void movem_to_reg()
+template <int S, ea M> inline void movem_to_reg(std::uint32_t &pc)
 {
     using c68k::bus_path;
-    const std::uint32_t list = m68k_fetch_word();
-    if constexpr (c68k::is_pcrel(M)) charge_movem<S>(movem_loads<S, M, bus_path::interface>(list));
+    const std::uint32_t list = c68k::fetch_word(pc);
+    if constexpr (c68k::is_pcrel(M)) charge_movem<S>(movem_loads<S, M, bus_path::interface>(pc, list));
     else
-        charge_movem<S>(c68k::default_reads<S>() ? movem_loads<S, M, bus_path::default_bus>(list)
-                                                 : movem_loads<S, M, bus_path::interface>(list));
+        charge_movem<S>(c68k::default_reads<S>() ? movem_loads<S, M, bus_path::default_bus>(pc, list)
+                                                 : movem_loads<S, M, bus_path::interface>(pc, list));
 }
 
 }   // namespace

@@ -20,9 +20,9 @@ using c68k::sext;
 inline void zero_divide() { m68k_take_exception(5, m68k_frame_kind::trap, cpu.pc, m68k_cycle_rule::add); }
 
 // MULS.W, MULU.W <ea>,Dn: 16 x 16 bits into all of Dn; fixed cycles.
-template <bool SIGNED, ea SRC> inline void mul_w()
+template <bool SIGNED, ea SRC> inline void mul_w(std::uint32_t &pc)
 {
-    const operand<SRC, 2> src(reg_lo());
+    const operand<SRC, 2> src(pc, reg_lo());
     const std::uint32_t s = src.read();
     std::uint32_t &d = D(reg_hi());
     const std::uint32_t p = SIGNED ? std::uint32_t(std::int32_t(std::int16_t(s)) * std::int16_t(d))
@@ -38,11 +38,11 @@ template <bool SIGNED, ea SRC> inline void mul_w()
 // keeps the low half) and takes N and Z from the whole product; the 32-bit
 // form sets V when the product does not fit in 32 bits, Dl getting the low
 // half all the same.
-template <ea SRC> inline void mull()
+template <ea SRC> inline void mull(std::uint32_t &pc)
 {
     if (!c68k::gate_68020()) return;
-    const std::uint32_t ext = m68k_fetch_word();
-    const operand<SRC, 4> src(reg_lo());
+    const std::uint32_t ext = c68k::fetch_word(pc);
+    const operand<SRC, 4> src(pc, reg_lo());
     const std::uint32_t s = src.read();
     std::uint32_t &dl = D((ext >> 12) & 7);
     const bool is_signed = ext & 0x800;
@@ -68,9 +68,9 @@ template <ea SRC> inline void mull()
 // DIVS.W, DIVU.W <ea>,Dn: a 32-bit dividend by a 16-bit divisor, remainder
 // in the high word and quotient in the low. A quotient that does not fit in
 // 16 bits (0x80000000 / -1 included) sets V and changes nothing else.
-template <bool SIGNED, ea SRC> inline void div_w()
+template <bool SIGNED, ea SRC> inline void div_w(std::uint32_t &pc)
 {
-    const operand<SRC, 2> src(reg_lo());
+    const operand<SRC, 2> src(pc, reg_lo());
     const std::uint32_t s = src.read();
     if (s == 0) {
         zero_divide();
@@ -106,11 +106,11 @@ template <bool SIGNED, ea SRC> inline void div_w()
 // 32-bit divisor. Overflow exactly when the quotient leaves the 32-bit range
 // of its kind: V set, nothing else changed. Dr gets the remainder before Dq
 // the quotient, so one register named twice holds the quotient.
-template <ea SRC> inline void divl()
+template <ea SRC> inline void divl(std::uint32_t &pc)
 {
     if (!c68k::gate_68020()) return;
-    const std::uint32_t ext = m68k_fetch_word();
-    const operand<SRC, 4> src(reg_lo());
+    const std::uint32_t ext = c68k::fetch_word(pc);
+    const operand<SRC, 4> src(pc, reg_lo());
     const std::uint32_t s = src.read();
     if (s == 0) {
         zero_divide();
@@ -154,11 +154,11 @@ template <ea SRC> inline void divl()
 // CHK <ea>,Dn: in bounds (0 <= Dn <= bound, signed, the word forms on the
 // low words) nothing changes; otherwise N tells which side and vector 6 is
 // taken with the trap frame, on top of the row's cycles.
-template <int S, ea SRC> inline void chk()
+template <int S, ea SRC> inline void chk(std::uint32_t &pc)
 {
     if constexpr (S == 4)
         if (!c68k::gate_68020()) return;
-    const operand<SRC, S> src(reg_lo());
+    const operand<SRC, S> src(pc, reg_lo());
     const std::int32_t bound = std::int32_t(sext<S>(src.read()));
     const std::int32_t v = std::int32_t(sext<S>(D(reg_hi())));
     if (v >= 0 && v <= bound) [[likely]]
@@ -205,27 +205,27 @@ template <bcd OP> inline std::uint32_t decimal(std::uint32_t s, std::uint32_t d)
 }
 
 // ABCD, SBCD Dy,Dx: the low bytes; Dx keeps its upper 24 bits.
-template <bcd OP> inline void bcd_rr()
+template <bcd OP> inline void bcd_rr(std::uint32_t &pc)
 {
-    const operand<ea::dreg, 1> dst(reg_hi());
+    const operand<ea::dreg, 1> dst(pc, reg_hi());
     dst.write(decimal<OP>(D(reg_lo()) & 0xff, dst.read()));
 }
 
 // ABCD, SBCD -(Ay),-(Ax): Ay stepped and read, then Ax stepped, read and
 // written (A7 steps by 2).
-template <bcd OP, ea SRC, ea DST> inline void bcd_mm()
+template <bcd OP, ea SRC, ea DST> inline void bcd_mm(std::uint32_t &pc)
 {
-    const operand<SRC, 1> src(reg_lo());
+    const operand<SRC, 1> src(pc, reg_lo());
     const std::uint32_t s = src.read();
-    const operand<DST, 1> dst(reg_hi());
+    const operand<DST, 1> dst(pc, reg_hi());
     dst.write(decimal<OP>(s, dst.read()));
 }
 
 // NBCD <ea>: 0 - operand - X. When operand + X is a multiple of 256 there
 // is nothing to write: C and X cleared, N set, Z kept.
-template <ea DST> inline void nbcd()
+template <ea DST> inline void nbcd(std::uint32_t &pc)
 {
-    const operand<DST, 1> dst(reg_lo());
+    const operand<DST, 1> dst(pc, reg_lo());
     const std::uint32_t c = 0x9a - dst.read() - ((cpu.x_flag >> 8) & 1);
     std::uint32_t r = c & 0xff;
     if (r == 0x9a) {
@@ -249,37 +249,37 @@ inline std::uint32_t unpacked(std::uint32_t s, std::uint32_t a)
     return ((((s << 4) & 0x0f00) | (s & 0x0f)) + a) & 0xffff;
 }
 
-inline void pack_rr()
+inline void pack_rr(std::uint32_t &pc)
 {
     if (!c68k::gate_68020()) return;
-    const std::uint32_t a = m68k_fetch_word();
+    const std::uint32_t a = c68k::fetch_word(pc);
     operand<ea::dreg, 1>(reg_hi()).write(packed(D(reg_lo()) + a));
 }
 
 // The source word is read low byte first (at the first step down), then its
 // high byte; then the adjustment; the packed byte goes one step below Ax.
-template <ea SRC, ea DST> inline void pack_mm()
+template <ea SRC, ea DST> inline void pack_mm(std::uint32_t &pc)
 {
     if (!c68k::gate_68020()) return;
-    const std::uint32_t lo = operand<SRC, 1>(reg_lo()).read();
-    const std::uint32_t hi = operand<SRC, 1>(reg_lo()).read();
-    const std::uint32_t a = m68k_fetch_word();
+    const std::uint32_t lo = operand<SRC, 1>(pc, reg_lo()).read();
+    const std::uint32_t hi = operand<SRC, 1>(pc, reg_lo()).read();
+    const std::uint32_t a = c68k::fetch_word(pc);
     operand<DST, 1>(reg_hi()).write(packed((hi << 8 | lo) + a));
 }
 
-inline void unpk_rr()
+inline void unpk_rr(std::uint32_t &pc)
 {
     if (!c68k::gate_68020()) return;
-    const std::uint32_t a = m68k_fetch_word();
+    const std::uint32_t a = c68k::fetch_word(pc);
     operand<ea::dreg, 2>(reg_hi()).write(unpacked(D(reg_lo()) & 0xff, a));
 }
 
 // One source byte; the word is written low byte first, each one step down.
-template <ea SRC, ea DST> inline void unpk_mm()
+template <ea SRC, ea DST> inline void unpk_mm(std::uint32_t &pc)
 {
     if (!c68k::gate_68020()) return;
-    const std::uint32_t s = operand<SRC, 1>(reg_lo()).read();
-    const std::uint32_t t = unpacked(s, m68k_fetch_word());
+    const std::uint32_t s = operand<SRC, 1>(pc, reg_lo()).read();
+    const std::uint32_t t = unpacked(s, c68k::fetch_word(pc));
     operand<DST, 1>(reg_hi()).write(t);
     operand<DST, 1>(reg_hi()).write(t >> 8);
 }

@@ -111,7 +111,7 @@ template <int S, sh OP> inline std::uint32_t shift_value(std::uint32_t v, unsign
 // in the base cycles) or by Dx AND 63 (charged count << shift_cycle_shift,
 // all of it also where the rotation is shorter). Dx is read before Dy is
 // written.
-template <int S, sh OP, bool REG_COUNT> inline void shift_dreg()
+template <int S, sh OP, bool REG_COUNT> inline void shift_dreg(std::uint32_t &)
 {
     unsigned n;
     if constexpr (REG_COUNT) {
@@ -126,9 +126,9 @@ template <int S, sh OP, bool REG_COUNT> inline void shift_dreg()
 }
 
 // A memory word shifted by one bit: read, written back, flags.
-template <sh OP, ea M> inline void shift_mem()
+template <sh OP, ea M> inline void shift_mem(std::uint32_t &pc)
 {
-    const operand<M, 2> o(reg_lo());
+    const operand<M, 2> o(pc, reg_lo());
     o.write(shift_value<2, OP>(o.read(), 1));
 }
 
@@ -146,16 +146,16 @@ template <bop OP> inline std::uint32_t bit_apply(std::uint32_t v, std::uint32_t 
 }
 
 // The bit number: an immediate word fetched first, or Dx (bits 9-11).
-template <bool IMM> inline std::uint32_t bit_number()
+template <bool IMM> inline std::uint32_t bit_number(std::uint32_t &pc)
 {
-    if constexpr (IMM) return m68k_fetch_word();
+    if constexpr (IMM) return c68k::fetch_word(pc);
     else return D(reg_hi());
 }
 
 // On Dn: a long, the bit number modulo 32.
-template <bop OP, bool IMM> inline void bit_dreg()
+template <bop OP, bool IMM> inline void bit_dreg(std::uint32_t &pc)
 {
-    const std::uint32_t mask = 1u << (bit_number<IMM>() & 31);
+    const std::uint32_t mask = 1u << (bit_number<IMM>(pc) & 31);
     std::uint32_t &d = D(reg_lo());
     cpu.not_z_flag = d & mask;
     if constexpr (OP != bop::tst) d = bit_apply<OP>(d, mask);
@@ -163,10 +163,10 @@ template <bop OP, bool IMM> inline void bit_dreg()
 
 // On a memory byte (or BTST's immediate byte): modulo 8; the byte is written
 // back even when it keeps its value.
-template <bop OP, bool IMM, ea M> inline void bit_mem()
+template <bop OP, bool IMM, ea M> inline void bit_mem(std::uint32_t &pc)
 {
-    const std::uint32_t mask = 1u << (bit_number<IMM>() & 7);
-    const operand<M, 1> o(reg_lo());
+    const std::uint32_t mask = 1u << (bit_number<IMM>(pc) & 7);
+    const operand<M, 1> o(pc, reg_lo());
     const std::uint32_t v = o.read();
     cpu.not_z_flag = v & mask;
     if constexpr (OP != bop::tst) o.write(bit_apply<OP>(v, mask));
@@ -184,9 +184,9 @@ struct field {
     unsigned reg;             // bits 14-12: the destination or source register
 };
 
-inline field field_word()
+inline field field_word(std::uint32_t &pc)
 {
-    const std::uint32_t w = m68k_fetch_word();
+    const std::uint32_t w = c68k::fetch_word(pc);
     field f;
     f.offset = (w & 0x800) ? std::int32_t(D(int(w >> 6) & 7)) : std::int32_t(w >> 6 & 31);
     f.width = (((w & 0x20) ? D(int(w & 7)) : w) - 1) % 32 + 1;
@@ -230,10 +230,10 @@ template <bf OP> inline std::uint32_t field_apply(std::uint32_t v, std::uint32_t
 
 // In Dn: counted from bit 31 down, wrapping from bit 0 to bit 31; the
 // offset modulo 32.
-template <bf OP> inline void bitfield_dreg()
+template <bf OP> inline void bitfield_dreg(std::uint32_t &pc)
 {
     if (!gate_68020()) return;
-    const field f = field_word();
+    const field f = field_word(pc);
     const unsigned off = std::uint32_t(f.offset) & 31;
     std::uint32_t &d = D(reg_lo());
     const std::uint32_t mask = rotr(f.mask_base, off);
@@ -259,11 +259,11 @@ template <bf OP> inline void bitfield_dreg()
 // byte part (floor division by 8), over up to five bytes; a long at that
 // byte, then the fifth byte when the field reaches it. PC-relative forms
 // read through the plain data reads as the others do.
-template <bf OP, ea M> inline void bitfield_mem()
+template <bf OP, ea M> inline void bitfield_mem(std::uint32_t &pc)
 {
     if (!gate_68020()) return;
-    const field f = field_word();
-    const operand<M, 4> o(reg_lo());
+    const field f = field_word(pc);
+    const operand<M, 4> o(pc, reg_lo());
     const std::uint32_t a = o.addr + std::uint32_t(f.offset >> 3);
     const unsigned bit = std::uint32_t(f.offset) & 7;
     const std::uint32_t mask_long = f.mask_base >> bit;

@@ -6,9 +6,10 @@
 // opcode list. Only the core's own sources include this.
 //
 // A handler is named m68k_insn_<mnemonic>_<size>_<forms> and receives the
-// opcode word, which it stores into ir first; on entry ppc holds the opcode's
-// address and pc the address after it. The execute loop charges the row's
-// base cycles after the handler returns.
+// opcode word, which it stores into ir first, and the working PC; on entry
+// ppc holds the opcode's address and pc (and the working PC) the address
+// after it. It returns the next opcode's address; the execute loop charges
+// the row's base cycles after the handler returns.
 #pragma once
 #include "cpu/m68000/m68020.h"
 #include "cpu/m68000/m68kx.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 namespace c68k {
 
@@ -65,6 +67,11 @@ struct opcode_window_state {
     const data8_t *host = nullptr;
     offs_t fast_span = 0;
     unsigned host_rotate = 0;
+    // What the fetches compare the long-aligned PC with: pref_addr, or 1 (no
+    // aligned address) after the PC was written from outside the working PC
+    // (an exception, a register write from a memory handler, a new context),
+    // so that the next fetch takes up cpu.pc again.
+    offs_t fetch_tag = 1;
 };
 extern opcode_window_state window;
 
@@ -85,6 +92,9 @@ inline std::uint32_t opcode_word(offs_t a)
     return load16(opcode_base + ((a ^ mem.opcode_xor) & address_mask));
 }
 
+// The PC was written other than through the handlers' working PC.
+inline void pc_written() { window.fetch_tag = 1; }
+
 // After anything that may have moved opcode_base.
 inline void keep_window_valid()
 {
@@ -104,6 +114,7 @@ inline void change_pc(std::uint32_t pc)
 [[gnu::always_inline]] inline void refill(std::uint32_t p)
 {
     cpu.pref_addr = p;
+    window.fetch_tag = p;
     const offs_t off = p - window.start;
     if (off < window.fast_span) [[likely]] {
         std::uint32_t v;
@@ -220,32 +231,74 @@ template <int S> inline std::uint32_t read_pcrel(std::uint32_t a)
 } // namespace c68k
 
 // ---------------------------------------------------------------------------
-// Instruction stream.
+// Instruction stream. Inside a run the working PC lives in the handlers'
+// registers: each handler takes it (past its opcode) and returns the address
+// of the next opcode, and cpu.pc follows every change at once, for the memory
+// calls, callbacks and exceptions that read it. A PC written from outside
+// (fetch_tag 1) is taken up at the next fetch, which then resumes at cpu.pc as
+// the instruction left it.
 
-[[gnu::always_inline]] inline std::uint32_t m68k_fetch_word()
+namespace c68k {
+
+// How a fetch finds the cached long: against fetch_tag from the working PC
+// (a PC written from outside is taken up first), or against pref_addr from
+// cpu.pc itself, which also serves code outside a run that sets the record
+// directly.
+enum class stream { working, record, opcode };   // opcode: the loop's fetch, which stores ppc
+
+// A fetch after a PC written from outside: the working PC becomes cpu.pc
+// (ppc too for the loop's opcode fetch, before any memory call of a refill)
+// and the long there is made current in pref_data.
+std::uint32_t take_up_pc(bool opcode);
+
+// The long holding the word at at is made current in pref_data; returns
+// the address fetched from. While fetch_tag is pref_addr, a miss is a refill.
+template <stream K> [[gnu::always_inline]] inline std::uint32_t fetch_at(std::uint32_t at)
 {
-    using c68k::cpu;
-    const std::uint32_t pc = cpu.pc;
-    if ((pc & ~3u) != cpu.pref_addr)
-        c68k::refill(pc & ~3u);
-    cpu.pc = pc + 2;
-    return (pc & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
+    if constexpr (K == stream::record) {
+        if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
+    } else if ((at & ~3u) != window.fetch_tag) [[unlikely]] {
+        if (window.fetch_tag & 1) [[unlikely]] return take_up_pc(K == stream::opcode);
+        refill(at & ~3u);
+    }
+    return at;
 }
 
-[[gnu::always_inline]] inline std::uint32_t m68k_fetch_long()
+// The word at the working PC pc, which moves past it.
+template <stream K = stream::working> [[gnu::always_inline]] inline std::uint32_t fetch_word(std::uint32_t &pc)
 {
-    using c68k::cpu;
-    std::uint32_t pc = cpu.pc;
-    if ((pc & ~3u) != cpu.pref_addr) [[unlikely]]
-        c68k::refill(pc & ~3u);
+    const std::uint32_t at = fetch_at<K>(pc);
+    pc = at + 2;
+    cpu.pc = pc;
+    return (at & 2) ? cpu.pref_data & 0xffff : cpu.pref_data >> 16;
+}
+
+// The long at pc; one that straddles two cached longs refills for its second
+// word with cpu.pc still at the first.
+template <stream K = stream::working> [[gnu::always_inline]] inline std::uint32_t fetch_long(std::uint32_t &pc)
+{
+    std::uint32_t at = fetch_at<K>(pc);
     std::uint32_t v = cpu.pref_data;
-    pc += 2;
-    if ((pc & ~3u) != cpu.pref_addr) {   // straddles two cached longs
-        c68k::refill(pc & ~3u);
+    at += 2;
+    if ((at & ~3u) != cpu.pref_addr) {
+        refill(at & ~3u);
         v = v << 16 | cpu.pref_data >> 16;
     }
-    cpu.pc = pc + 2;
+    pc = at + 2;
+    cpu.pc = pc;
     return v;
+}
+
+} // namespace c68k
+
+// The same on cpu.pc, for the handlers that keep no working PC.
+[[gnu::always_inline]] inline std::uint32_t m68k_fetch_word()
+{
+    return c68k::fetch_word<c68k::stream::record>(c68k::cpu.pc);
+}
+[[gnu::always_inline]] inline std::uint32_t m68k_fetch_long()
+{
+    return c68k::fetch_long<c68k::stream::record>(c68k::cpu.pc);
 }
 
 inline std::uint32_t m68k_read_pcrel_8(std::uint32_t a) { return c68k::read_pcrel<1>(a); }
@@ -255,18 +308,27 @@ inline std::uint32_t m68k_read_pcrel_32(std::uint32_t a) { return c68k::read_pcr
 // The full extension-word format (68EC020 and 68020), out of line.
 std::uint32_t m68k_indexed_ea_full(std::uint32_t base, std::uint32_t ext);
 
-// (d8,An,Xn) and (d8,PC,Xn): the base is An or the address of the index word.
-inline std::uint32_t m68k_indexed_ea(std::uint32_t base)
+// (d8,An,Xn) and (d8,PC,Xn): the base is An or, with PcBase, the address of
+// the index word.
+template <bool PcBase = false> inline std::uint32_t m68k_indexed_ea(std::uint32_t base, std::uint32_t &pc)
 {
     using c68k::cpu;
-    const std::uint32_t w = m68k_fetch_word();
+    const std::uint32_t w = c68k::fetch_word(pc);
+    if constexpr (PcBase) base = pc - 2;
     if ((cpu.cpu_model & 3) || !(w & 0x100)) [[likely]] {   // brief format
         std::uint32_t x = cpu.dar[w >> 12];
         if (!(w & 0x800)) x = c68k::sext<2>(x);
         if (cpu.cpu_model & 8) x <<= (w >> 9) & 3;
         return base + x + c68k::sext<1>(w);
     }
-    return m68k_indexed_ea_full(base, w);
+    // The full format reads its words on cpu.pc, which the working PC then takes up.
+    const std::uint32_t ea = m68k_indexed_ea_full(base, w);
+    pc = cpu.pc;
+    return ea;
+}
+inline std::uint32_t m68k_indexed_ea(std::uint32_t base)
+{
+    return m68k_indexed_ea(base, c68k::cpu.pc);
 }
 
 // ---------------------------------------------------------------------------
@@ -432,27 +494,30 @@ template <ea M, int S> struct operand {
     std::uint32_t value = 0;   // #imm: the immediate
     int reg = 0;
 
-    // n: the form's register field (ignored by the absolute, PC and A7 forms).
-    [[gnu::always_inline]] explicit operand(int n) : reg(n)
+    // n: the form's register field (ignored by the absolute, PC and A7 forms);
+    // extension words and immediates come from the working PC pc.
+    [[gnu::always_inline]] operand(std::uint32_t &pc, int n) : reg(n)
     {
         if constexpr (M == ea::ind) addr = A(n);
         else if constexpr (M == ea::postinc) { addr = A(n); A(n) = addr + S; }
         else if constexpr (M == ea::predec) addr = A(n) -= S;
         else if constexpr (M == ea::postinc_a7) { addr = A7(); A7() = addr + (S == 1 ? 2 : S); }
         else if constexpr (M == ea::predec_a7) addr = A7() -= (S == 1 ? 2 : S);
-        else if constexpr (M == ea::disp) addr = A(n) + sext<2>(m68k_fetch_word());
-        else if constexpr (M == ea::index) addr = m68k_indexed_ea(A(n));
-        else if constexpr (M == ea::absw) addr = sext<2>(m68k_fetch_word());
-        else if constexpr (M == ea::absl) addr = m68k_fetch_long();
+        else if constexpr (M == ea::disp) addr = A(n) + sext<2>(fetch_word(pc));
+        else if constexpr (M == ea::index) addr = m68k_indexed_ea(A(n), pc);
+        else if constexpr (M == ea::absw) addr = sext<2>(fetch_word(pc));
+        else if constexpr (M == ea::absl) addr = fetch_long(pc);
         else if constexpr (M == ea::pcdisp) {
-            const std::uint32_t p = cpu.pc;
-            addr = p + sext<2>(m68k_fetch_word());
-        } else if constexpr (M == ea::pcindex) addr = m68k_indexed_ea(cpu.pc);
+            const std::uint32_t d = sext<2>(fetch_word(pc));
+            addr = pc - 2 + d;   // the extension word's address
+        } else if constexpr (M == ea::pcindex) addr = m68k_indexed_ea<true>(0, pc);
         else if constexpr (M == ea::imm) {
-            if constexpr (S == 4) value = m68k_fetch_long();
-            else value = m68k_fetch_word() & size_mask<S>;
+            if constexpr (S == 4) value = fetch_long(pc);
+            else value = fetch_word(pc) & size_mask<S>;
         }
     }
+    // The same on cpu.pc.
+    [[gnu::always_inline]] explicit operand(int n) : operand(cpu.pc, n) {}
 
     // The operand zero-extended from size S (An: its low word or all of it).
     std::uint32_t read() const
@@ -480,8 +545,8 @@ template <ea M, int S> struct operand {
 // Rows. Each instruction group lists its rows once, as an X-macro of
 //     X(name, mask, match, cycles 68000, 68010, 68020, (family<arguments>))
 // and C68K_DEFINE_ROWS(group, LIST) turns the list into the named handlers
-// (void m68k_insn_<name>(op), each storing ir and calling its family
-// template, whose reads of ir then take the handed word) and the
+// (std::uint32_t m68k_insn_<name>(op, pc), each storing ir and calling its
+// family template, whose reads of ir then take the handed word) and the
 // group's rows of m68k_opcode_list. The list is assembled from every group
 // at the first table build and ordered by the mask groups; no row is
 // written twice and nothing is decoded at run time.
@@ -508,13 +573,27 @@ row_span rows_flow();       // branches, DBcc, Scc, jumps, frames, traps, return
 row_span rows_muldiv();     // multiply, divide, CHK, decimal arithmetic
 row_span rows_system();     // CAS, CAS2, CHK2, CMP2, coprocessor forms, MOVEC, MOVES
 
+// A family that takes the working PC (void f(std::uint32_t &pc)) moves it
+// itself; one that takes none reads and writes cpu.pc, which then holds the
+// next opcode's address.
+template <auto F> [[gnu::always_inline]] inline std::uint32_t run_family(std::uint32_t pc)
+{
+    if constexpr (std::is_invocable_v<decltype(F), std::uint32_t &>) {
+        F(pc);
+        return pc;
+    } else {
+        F();
+        return cpu.pc;
+    }
+}
+
 } // namespace c68k
 
-#define C68K_HANDLER_DEF(name, mask, match, c0, c1, c2, family) \
-    void m68k_insn_##name(std::uint32_t op)                    \
-    {                                                          \
-        c68k::cpu.ir = op;                                     \
-        family();                                              \
+#define C68K_HANDLER_DEF(name, mask, match, c0, c1, c2, family)   \
+    std::uint32_t m68k_insn_##name(std::uint32_t op, std::uint32_t pc) \
+    {                                                                \
+        c68k::cpu.ir = op;                                           \
+        return c68k::run_family<&family>(pc);                        \
     }
 #define C68K_ROW_ENTRY(name, mask, match, c0, c1, c2, family) \
     c68k::row{{m68k_insn_##name, mask, match, {c0, c1, c2}, 0}, "m68k_insn_" #name},

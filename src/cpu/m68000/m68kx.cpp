@@ -5,6 +5,7 @@
 #include "state.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -137,6 +138,7 @@ void take_interrupt_at(unsigned level)
         push16(sr | 0x2000);
     }
     cpu.pc = new_pc;
+    c68k::pc_written();
     change_pc(new_pc);
     cpu.int_cycles += cpu.exception_cycles[vector];
 }
@@ -229,6 +231,7 @@ void m68k_set_reg(int regnum, std::uint32_t value)
     switch (regnum) {
     case C68K_REG_PC:
         cpu.pc = value;
+        c68k::pc_written();
         change_pc(value);
         break;
     case C68K_REG_SR: m68k_set_sr(value); break;
@@ -316,6 +319,15 @@ std::uint32_t word_slow(offs_t a)
 }
 }   // namespace
 
+std::uint32_t take_up_pc(bool opcode)
+{
+    const std::uint32_t at = cpu.pc;
+    if (opcode) cpu.ppc = at;
+    if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
+    window.fetch_tag = cpu.pref_addr;
+    return at;
+}
+
 std::uint32_t refill_slow(offs_t q)
 {
     const bool known = opcode_base == window.base &&
@@ -346,10 +358,13 @@ int m68k_execute(int cycles)
     m68k_icount = cycles - int(cpu.int_cycles);
     cpu.int_cycles = 0;
     c68k::keep_window_valid();   // another CPU may have run since
+    c68k::window.fetch_tag = cpu.pref_addr;   // the record may have been written between runs
+    std::uint32_t pc = cpu.pc;
     do {
-        cpu.ppc = cpu.pc;
-        const std::uint32_t ir = m68k_fetch_word();
-        m68k_jump_table[ir](ir);
+        cpu.ppc = pc;
+        const std::uint32_t ir = c68k::fetch_word<c68k::stream::opcode>(pc);
+        pc = m68k_jump_table[ir](ir, pc);
+        assert(pc == cpu.pc || (c68k::window.fetch_tag & 1));
         m68k_icount -= cpu.instruction_cycles[ir];
     } while (m68k_icount > 0);
     cpu.ppc = cpu.pc;
@@ -390,6 +405,7 @@ void m68k_push_frame(std::uint32_t pc, std::uint32_t sr, unsigned vector)
 void m68k_jump_vector(unsigned vector)
 {
     cpu.pc = c68k::read<4>(cpu.vbr + 4 * vector);
+    c68k::pc_written();
     change_pc(cpu.pc);
 }
 
@@ -424,20 +440,23 @@ void m68k_illegal_instruction()
     m68k_take_exception(4, m68k_frame_kind::short_frame, cpu.ppc, m68k_cycle_rule::replace);
 }
 
-void m68k_insn_illegal(std::uint32_t op)
+std::uint32_t m68k_insn_illegal(std::uint32_t op, std::uint32_t)
 {
     cpu.ir = op;
     m68k_illegal_instruction();
+    return cpu.pc;
 }
-void m68k_insn_line_a(std::uint32_t op)
+std::uint32_t m68k_insn_line_a(std::uint32_t op, std::uint32_t)
 {
     cpu.ir = op;
     line_exception(10);
+    return cpu.pc;
 }
-void m68k_insn_line_f(std::uint32_t op)
+std::uint32_t m68k_insn_line_f(std::uint32_t op, std::uint32_t)
 {
     cpu.ir = op;
     line_exception(11);
+    return cpu.pc;
 }
 
 // ---------------------------------------------------------------------------

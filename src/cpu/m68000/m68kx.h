@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <type_traits>
 
-// An opcode handler. The execute loop hands it the opcode word in a register
-// (the handler's decoding does not wait for a store to the record); the
-// handler stores it into ir before anything else, for what reads ir later
-// (the exceptions, the register reads).
-using m68k_handler = void (*)(std::uint32_t op);
+// An opcode handler. The execute loop hands it the opcode word and the
+// working PC past it in registers (the handler's decoding does not wait for a
+// store to the record) and carries on at the address it returns, the next
+// opcode's. The handler stores the opcode into ir before anything else, for
+// what reads ir later (the exceptions, the register reads); cpu.pc holds the
+// working PC throughout.
+using m68k_handler = std::uint32_t (*)(std::uint32_t op, std::uint32_t pc);
 
 // One row of the opcode list: the handler serves every opcode w with
 // (w AND mask) == match, at the given base cycles on the 68000, the 68010 and
@@ -191,9 +193,9 @@ const m68k_opcode_entry *m68k_build_tables(const m68k_opcode_entry *list, m68k_h
 const char *m68k_handler_name(std::uint16_t opcode);
 
 // The handlers the core itself defines.
-void m68k_insn_illegal(std::uint32_t op);
-void m68k_insn_line_a(std::uint32_t op);
-void m68k_insn_line_f(std::uint32_t op);
+std::uint32_t m68k_insn_illegal(std::uint32_t op, std::uint32_t pc);
+std::uint32_t m68k_insn_line_a(std::uint32_t op, std::uint32_t pc);
+std::uint32_t m68k_insn_line_f(std::uint32_t op, std::uint32_t pc);
 
 // A handler by its name ("m68k_insn_move_b_dreg_dreg"), null when no row has it.
 m68k_handler m68k_handler_by_name(const char *name);

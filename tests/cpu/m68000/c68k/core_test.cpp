@@ -236,7 +236,7 @@ TEST_F(C68kInterrupts, CyclesOwedAreCharged)
     m68k_set_sr(0x2700);
     m68k_set_int_level(3);   // masked: pending
     code(0x1000, {0x46fc});  // an instruction that unmasks it inside the slice
-    c68k_rig::borrowed_opcode unmask(0x46fc, [](std::uint32_t) { m68k_set_sr(0x2000); }, 4);
+    c68k_rig::borrowed_opcode unmask(0x46fc, [](std::uint32_t, std::uint32_t pc) { m68k_set_sr(0x2000); return pc; }, 4);
     EXPECT_EQ(m68k_execute(1), 48);   // its 4, then the interrupt's 44 at the end
     EXPECT_EQ(m68k_cpu.int_cycles, 0u);
     EXPECT_EQ(m68k_cpu.pc, 0x2000u + 4 * 27);
@@ -316,12 +316,98 @@ TEST(C68kSlices, EndTimesliceInsideAHandler)
 {
     start(1);
     code(0x1000, {0x4e71, 0x4e71, 0x4e71});
-    c68k_rig::borrowed_opcode ender(0x4e71, [](std::uint32_t) { m68k_end_timeslice(); }, 4);
+    c68k_rig::borrowed_opcode ender(0x4e71, [](std::uint32_t, std::uint32_t pc) { m68k_end_timeslice(); return pc; }, 4);
     const int used = m68k_execute(100);
     // 100 left when the handler ended the slice, then its own 4 charged.
     EXPECT_EQ(used, 104);
     EXPECT_EQ(m68k_cpu.pc, 0x1002u);
     EXPECT_EQ(m68k_cycles_remaining(), -4);
+}
+
+// A PC written from outside while an instruction runs (by a read handler
+// here): the rest of the instruction and the run go on from the PC written.
+namespace pc_writer {
+std::uint32_t target = 0;
+data16_t r16(offs_t a)
+{
+    if (a == 0x5000 && target) {
+        m68k_set_reg(C68K_REG_PC, target);
+        target = 0;
+    }
+    return flatmem::read16(a);
+}
+}   // namespace pc_writer
+
+TEST(C68kSlices, PcWrittenByAMemoryHandlerMidInstruction)
+{
+    start(1);
+    // MOVE.W (A0),(d16,A1), then MOVEQ #1,D3; the source read moves the PC
+    // to 0x2000, where the displacement 0x10 and MOVEQ #5,D3 are.
+    code(0x1000, {0x3350, 0x0020, 0x7601});
+    code(0x2000, {0x0010, 0x7605});
+    flatmem::poke16(0x5000, 0xbeef);
+    m68k_cpu.dar[8] = 0x5000;
+    m68k_cpu.dar[9] = 0x6000;
+    m68k_active_memory.read16 = pc_writer::r16;
+    pc_writer::target = 0x2000;
+    EXPECT_EQ(m68k_execute(17), 20);   // the MOVE (16 cycles) and one more
+    EXPECT_EQ(peek16(0x6010), 0xbeefu);
+    EXPECT_EQ(peek16(0x6020), 0u);
+    EXPECT_EQ(m68k_cpu.dar[3], 5u);
+    EXPECT_EQ(m68k_cpu.pc, 0x2004u);
+}
+
+// What a memory handler reads of PC and PPC while an instruction runs: the
+// PC past the extension words fetched so far, PPC the opcode's address.
+namespace pc_reader {
+std::vector<std::uint32_t> seen;
+void note()
+{
+    seen.push_back(m68k_get_reg(nullptr, C68K_REG_PC));
+    seen.push_back(m68k_get_reg(nullptr, C68K_REG_PPC));
+}
+data16_t r16(offs_t a)
+{
+    note();
+    return flatmem::read16(a);
+}
+void w16(offs_t a, data16_t v)
+{
+    note();
+    flatmem::write16(a, v);
+}
+}   // namespace pc_reader
+
+TEST(C68kSlices, MemoryHandlersSeeTheRunningPc)
+{
+    start(1);
+    // MOVE.W (2,A0),(4,A1); BRA.S +2; (skipped word); MOVE.W (A0),D0
+    code(0x1000, {0x3368, 0x0002, 0x0004, 0x6002, 0x4e71, 0x3010});
+    m68k_cpu.dar[8] = 0x5000;
+    m68k_cpu.dar[9] = 0x6000;
+    m68k_active_memory.read16 = pc_reader::r16;
+    m68k_active_memory.write16 = pc_reader::w16;
+    pc_reader::seen.clear();
+    m68k_execute(20 + 10 + 1);
+    const std::vector<std::uint32_t> expected = {0x1004, 0x1000,    // the source read
+                                                 0x1006, 0x1000,    // the destination write
+                                                 0x100c, 0x100a};   // after the branch
+    EXPECT_EQ(pc_reader::seen, expected);
+}
+
+// An exception inside a run: the next instruction is the vector's.
+TEST(C68kSlices, RunGoesOnAtTheExceptionVector)
+{
+    start(1);
+    poke32(0x20, 0x3000);                // privilege violation
+    code(0x1000, {0x027c, 0x00ff});      // ANDI #$00FF,SR in user state
+    code(0x3000, {0x7807});              // MOVEQ #7,D4
+    m68k_set_reg(C68K_REG_USP, 0x7000);
+    m68k_set_sr(0x0000);
+    EXPECT_EQ(m68k_execute(35), 38);     // the exception's 34, then the MOVEQ
+    EXPECT_EQ(m68k_cpu.dar[4], 7u);
+    EXPECT_EQ(m68k_cpu.pc, 0x3002u);
+    EXPECT_EQ(peek32(0x8000 - 4), 0x1000u);   // the stacked PC
 }
 
 TEST(C68kContext, SizeAndCopy)

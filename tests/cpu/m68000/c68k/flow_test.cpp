@@ -57,7 +57,7 @@ void run_handler()
     m68k_icount = 0;
     m68k_cpu.ppc = m68k_cpu.pc;
     const std::uint32_t op = m68k_fetch_word();
-    m68k_jump_table[op](op);
+    m68k_jump_table[op](op, m68k_cpu.pc);
 }
 
 // The builder's overrides inside the group: word and long displacements over

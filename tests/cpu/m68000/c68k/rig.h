@@ -77,7 +77,7 @@ private:
     std::uint8_t cycles_[3];
 };
 
-inline void do_nothing(std::uint32_t) {}
+inline std::uint32_t do_nothing(std::uint32_t, std::uint32_t pc) { return pc; }
 
 // The flat memory behind a record that remembers every address it is given
 // (and whether it was a write), for tests of masking and access order.

@@ -11,12 +11,12 @@
 
 namespace {
 
-void h1(std::uint32_t) {}
-void h2(std::uint32_t) {}
-void h3(std::uint32_t) {}
-void h4(std::uint32_t) {}
-void h5(std::uint32_t) {}
-void h6(std::uint32_t) {}
+std::uint32_t h1(std::uint32_t, std::uint32_t pc) { return pc + 1; }
+std::uint32_t h2(std::uint32_t, std::uint32_t pc) { return pc + 2; }
+std::uint32_t h3(std::uint32_t, std::uint32_t pc) { return pc + 3; }
+std::uint32_t h4(std::uint32_t, std::uint32_t pc) { return pc + 4; }
+std::uint32_t h5(std::uint32_t, std::uint32_t pc) { return pc + 5; }
+std::uint32_t h6(std::uint32_t, std::uint32_t pc) { return pc + 6; }
 
 struct tables {
     m68k_handler jump[65536];
