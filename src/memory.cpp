@@ -1425,12 +1425,20 @@ XOBU_MEMORY_FAMILY32(d32be_a24, 4, true, 24, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32be_a29, 4, true, 29, SPACE_MEMORY, mem)
 // The second 68000-family core's bus: the header inlines its RAM and bank path.
 offs_t memory_fast::bank_start32[2][26];
-data8_t memory_fast::read8_d32be_a32(offs_t a) { return bus_read<4, true, 32, SPACE_MEMORY, 1>(a); }
-void memory_fast::write8_d32be_a32(offs_t a, data8_t d) { bus_write<4, true, 32, SPACE_MEMORY, 1>(a, d); }
-data16_t memory_fast::read16_d32be_a32(offs_t a) { return bus_read<4, true, 32, SPACE_MEMORY, 2>(a); }
-void memory_fast::write16_d32be_a32(offs_t a, data16_t d) { bus_write<4, true, 32, SPACE_MEMORY, 2>(a, d); }
-data32_t memory_fast::read32_d32be_a32(offs_t a) { return bus_read<4, true, 32, SPACE_MEMORY, 4>(a); }
-void memory_fast::write32_d32be_a32(offs_t a, data32_t d) { bus_write<4, true, 32, SPACE_MEMORY, 4>(a, d); }
+template <int S> memory_fast::d32_value<S> memory_fast::read_d32be_a32(offs_t a)
+{
+    return bus_read<4, true, 32, SPACE_MEMORY, S>(a);
+}
+template <int S> void memory_fast::write_d32be_a32(offs_t a, d32_value<S> d)
+{
+    bus_write<4, true, 32, SPACE_MEMORY, S>(a, d);
+}
+template data8_t memory_fast::read_d32be_a32<1>(offs_t);
+template data16_t memory_fast::read_d32be_a32<2>(offs_t);
+template data32_t memory_fast::read_d32be_a32<4>(offs_t);
+template void memory_fast::write_d32be_a32<1>(offs_t, data8_t);
+template void memory_fast::write_d32be_a32<2>(offs_t, data16_t);
+template void memory_fast::write_d32be_a32<4>(offs_t, data32_t);
 XOBU_MEMORY_FAMILY32(d32le_a26, 4, false, 26, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32le_a29, 4, false, 29, SPACE_MEMORY, mem)
 XOBU_MEMORY_FAMILY32(d32le_a32, 4, false, 32, SPACE_MEMORY, mem)

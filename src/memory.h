@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 // Handler function types by data width. Offsets are relative to the start of
 // the handler's range, in bus-width units; mem_mask has a bit set for every
@@ -480,70 +481,38 @@ template <int S> [[gnu::always_inline]] inline data8_t *host_d32be_a32(data8_t c
     return host_d32be_a32<4>(code, direction, a);
 }
 
-data8_t read8_d32be_a32(offs_t address);
-void write8_d32be_a32(offs_t address, data8_t data);
-data16_t read16_d32be_a32(offs_t address);
-void write16_d32be_a32(offs_t address, data16_t data);
-data32_t read32_d32be_a32(offs_t address);
-void write32_d32be_a32(offs_t address, data32_t data);
+// The full accessors of the bus, out of line (S = 1, 2 or 4).
+template <int S> using d32_value = std::conditional_t<S == 1, data8_t, std::conditional_t<S == 2, data16_t, data32_t>>;
+template <int S> d32_value<S> read_d32be_a32(offs_t address);
+template <int S> void write_d32be_a32(offs_t address, d32_value<S> data);
+
+// One access of S bytes; wide accesses use the aligned address below, as
+// every 32-bit accessor does.
+template <int S> [[gnu::always_inline]] inline d32_value<S> fast_read_d32be_a32(offs_t address)
+{
+    const offs_t a = address & address_mask & ~offs_t(S - 1);
+    const data8_t code = active_read_table[a >> 15];
+    if (!is_host_memory(code)) [[unlikely]]
+        return read_d32be_a32<S>(a);
+    d32_value<S> v;
+    std::memcpy(&v, host_d32be_a32<S>(code, 0, a), S);
+    return v;
+}
+
+template <int S> [[gnu::always_inline]] inline void fast_write_d32be_a32(offs_t address, d32_value<S> data)
+{
+    const offs_t a = address & address_mask & ~offs_t(S - 1);
+    const data8_t code = active_write_table[a >> 15];
+    if (!is_host_memory(code)) [[unlikely]]
+        return write_d32be_a32<S>(a, data);
+    std::memcpy(host_d32be_a32<S>(code, 1, a), &data, S);
+}
 
 }  // namespace memory_fast
 
-// Wide accesses use the aligned address below, as every 32-bit accessor does.
-[[gnu::always_inline]] inline data8_t cpu_readmem_d32be_a32(offs_t address)
-{
-    const offs_t a = address & address_mask;
-    const data8_t code = active_read_table[a >> 15];
-    if (!memory_fast::is_host_memory(code)) [[unlikely]]
-        return memory_fast::read8_d32be_a32(a);
-    return *memory_fast::host_d32be_a32<1>(code, 0, a);
-}
-
-[[gnu::always_inline]] inline void cpu_writemem_d32be_a32(offs_t address, data8_t data)
-{
-    const offs_t a = address & address_mask;
-    const data8_t code = active_write_table[a >> 15];
-    if (!memory_fast::is_host_memory(code)) [[unlikely]]
-        return memory_fast::write8_d32be_a32(a, data);
-    *memory_fast::host_d32be_a32<1>(code, 1, a) = data;
-}
-
-[[gnu::always_inline]] inline data16_t cpu_readmem_d32be_a32_word(offs_t address)
-{
-    const offs_t a = address & address_mask & ~offs_t(1);
-    const data8_t code = active_read_table[a >> 15];
-    if (!memory_fast::is_host_memory(code)) [[unlikely]]
-        return memory_fast::read16_d32be_a32(a);
-    data16_t v;
-    std::memcpy(&v, memory_fast::host_d32be_a32<2>(code, 0, a), 2);
-    return v;
-}
-
-[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_word(offs_t address, data16_t data)
-{
-    const offs_t a = address & address_mask & ~offs_t(1);
-    const data8_t code = active_write_table[a >> 15];
-    if (!memory_fast::is_host_memory(code)) [[unlikely]]
-        return memory_fast::write16_d32be_a32(a, data);
-    std::memcpy(memory_fast::host_d32be_a32<2>(code, 1, a), &data, 2);
-}
-
-[[gnu::always_inline]] inline data32_t cpu_readmem_d32be_a32_dword(offs_t address)
-{
-    const offs_t a = address & address_mask & ~offs_t(3);
-    const data8_t code = active_read_table[a >> 15];
-    if (!memory_fast::is_host_memory(code)) [[unlikely]]
-        return memory_fast::read32_d32be_a32(a);
-    data32_t v;
-    std::memcpy(&v, memory_fast::host_d32be_a32<4>(code, 0, a), 4);
-    return v;
-}
-
-[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_dword(offs_t address, data32_t data)
-{
-    const offs_t a = address & address_mask & ~offs_t(3);
-    const data8_t code = active_write_table[a >> 15];
-    if (!memory_fast::is_host_memory(code)) [[unlikely]]
-        return memory_fast::write32_d32be_a32(a, data);
-    std::memcpy(memory_fast::host_d32be_a32<4>(code, 1, a), &data, 4);
-}
+[[gnu::always_inline]] inline data8_t cpu_readmem_d32be_a32(offs_t a) { return memory_fast::fast_read_d32be_a32<1>(a); }
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32(offs_t a, data8_t d) { memory_fast::fast_write_d32be_a32<1>(a, d); }
+[[gnu::always_inline]] inline data16_t cpu_readmem_d32be_a32_word(offs_t a) { return memory_fast::fast_read_d32be_a32<2>(a); }
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_word(offs_t a, data16_t d) { memory_fast::fast_write_d32be_a32<2>(a, d); }
+[[gnu::always_inline]] inline data32_t cpu_readmem_d32be_a32_dword(offs_t a) { return memory_fast::fast_read_d32be_a32<4>(a); }
+[[gnu::always_inline]] inline void cpu_writemem_d32be_a32_dword(offs_t a, data32_t d) { memory_fast::fast_write_d32be_a32<4>(a, d); }

@@ -204,8 +204,7 @@ struct opcode_at {
         pc = R.pc;
     }
     run_span = win_span;
-    const std::uint32_t op = fetch(pc);
-    run_span = win_span;   // the fetch may have moved the window
+    const std::uint32_t op = fetch(pc);   // a new window sets run_span itself
     return {op, pc};
 }
 

@@ -109,6 +109,16 @@ inline void change_pc(std::uint32_t pc)
     keep_window_valid();
 }
 
+// A PC set other than through a handler's working PC (an interrupt or
+// exception vector, a register write): the record and the memory interface
+// take it, and the next fetch takes it up.
+inline void set_pc_from_outside(std::uint32_t pc)
+{
+    cpu.pc = pc;
+    pc_written();
+    change_pc(pc);
+}
+
 // The direct form needs no mask either: its window lies below the model's
 // mask, so an address inside it is its own masked address.
 [[gnu::always_inline]] inline void refill(std::uint32_t p)

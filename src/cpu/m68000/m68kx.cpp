@@ -137,9 +137,7 @@ void take_interrupt_at(unsigned level)
         push32(cpu.pc);
         push16(sr | 0x2000);
     }
-    cpu.pc = new_pc;
-    c68k::pc_written();
-    change_pc(new_pc);
+    c68k::set_pc_from_outside(new_pc);
     cpu.int_cycles += cpu.exception_cycles[vector];
 }
 
@@ -230,9 +228,7 @@ void m68k_set_reg(int regnum, std::uint32_t value)
     }
     switch (regnum) {
     case C68K_REG_PC:
-        cpu.pc = value;
-        c68k::pc_written();
-        change_pc(value);
+        c68k::set_pc_from_outside(value);
         break;
     case C68K_REG_SR: m68k_set_sr(value); break;
     case C68K_REG_SP: cpu.dar[15] = value; break;
@@ -404,9 +400,7 @@ void m68k_push_frame(std::uint32_t pc, std::uint32_t sr, unsigned vector)
 
 void m68k_jump_vector(unsigned vector)
 {
-    cpu.pc = c68k::read<4>(cpu.vbr + 4 * vector);
-    c68k::pc_written();
-    change_pc(cpu.pc);
+    c68k::set_pc_from_outside(c68k::read<4>(cpu.vbr + 4 * vector));
 }
 
 void m68k_take_exception(unsigned vector, m68k_frame_kind kind, std::uint32_t stacked_pc, m68k_cycle_rule rule)
