@@ -92,6 +92,19 @@ inline std::uint32_t opcode_word(offs_t a)
     return load16(opcode_base + ((a ^ mem.opcode_xor) & address_mask));
 }
 
+// Subtracts an instruction's cycles from m68k_icount; true while cycles are
+// left. On x86-64 one subtract in memory sets the flags the test reads.
+[[gnu::always_inline]] inline bool charge(int cycles)
+{
+#if defined(__x86_64__)
+    bool left;
+    asm("subl %2, %0" : "+m"(m68k_icount), "=@ccg"(left) : "r"(cycles) : "cc");
+    return left;
+#else
+    return (m68k_icount -= cycles) > 0;
+#endif
+}
+
 // The PC was written other than through the handlers' working PC.
 inline void pc_written() { window.fetch_tag = 1; }
 
@@ -441,6 +454,34 @@ template <int S> inline void logic_flags(std::uint32_t r)
     cpu.c_flag = 0;
 }
 
+// V (bit 7) and C (bit 8) of a long D + S or D - S. On x86-64 the host's own
+// add or subtract sets them; elsewhere they come from the operands' top bits.
+struct long_vc {
+    std::uint32_t v, c;
+};
+inline long_vc long_add_vc(std::uint32_t s, std::uint32_t d)
+{
+#if defined(__x86_64__)
+    bool v, c;
+    asm("addl %3, %2" : "=@cco"(v), "=@ccc"(c), "+r"(d) : "r"(s));
+    return {std::uint32_t(v) << 7, std::uint32_t(c) << 8};
+#else
+    const std::uint32_t r = d + s;
+    return {((s ^ r) & (d ^ r)) >> 24, ((s & d) | (~r & (s | d))) >> 23};
+#endif
+}
+inline long_vc long_sub_vc(std::uint32_t s, std::uint32_t d)
+{
+#if defined(__x86_64__)
+    bool v, c;
+    asm("subl %3, %2" : "=@cco"(v), "=@ccc"(c), "+r"(d) : "r"(s));
+    return {std::uint32_t(v) << 7, std::uint32_t(c) << 8};
+#else
+    const std::uint32_t r = d - s;
+    return {((s ^ d) & (r ^ d)) >> 24, ((s & r) | (~d & (s | r))) >> 23};
+#endif
+}
+
 // Additions and subtractions at size S on operands zero-extended from S: the
 // flag fields as every instruction of the kind stores them (byte: the 32-bit
 // result itself, carry or borrow in bit 8; word: the result >> 8; long: N
@@ -451,8 +492,9 @@ template <int S> inline std::uint32_t add_flags(std::uint32_t s, std::uint32_t d
     const std::uint32_t r = d + s;
     if constexpr (S == 4) {
         cpu.n_flag = r >> 24;
-        cpu.v_flag = ((s ^ r) & (d ^ r)) >> 24;
-        cpu.x_flag = cpu.c_flag = ((s & d) | (~r & (s | d))) >> 23;
+        const long_vc f = long_add_vc(s, d);
+        cpu.v_flag = f.v;
+        cpu.x_flag = cpu.c_flag = f.c;
     } else {
         constexpr int shift = S == 1 ? 0 : 8;
         cpu.n_flag = r >> shift;
@@ -470,8 +512,9 @@ template <int S, bool SetX = true> inline std::uint32_t sub_flags(std::uint32_t 
     std::uint32_t c;
     if constexpr (S == 4) {
         cpu.n_flag = r >> 24;
-        cpu.v_flag = ((s ^ d) & (r ^ d)) >> 24;
-        c = ((s & r) | (~d & (s | r))) >> 23;
+        const long_vc f = long_sub_vc(s, d);
+        cpu.v_flag = f.v;
+        c = f.c;
     } else {
         constexpr int shift = S == 1 ? 0 : 8;
         cpu.n_flag = r >> shift;

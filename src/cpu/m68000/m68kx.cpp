@@ -356,13 +356,13 @@ int m68k_execute(int cycles)
     c68k::keep_window_valid();   // another CPU may have run since
     c68k::window.fetch_tag = cpu.pref_addr;   // the record may have been written between runs
     std::uint32_t pc = cpu.pc;
+    std::uint32_t ir;
     do {
         cpu.ppc = pc;
-        const std::uint32_t ir = c68k::fetch_word<c68k::stream::opcode>(pc);
+        ir = c68k::fetch_word<c68k::stream::opcode>(pc);
         pc = m68k_jump_table[ir](ir, pc);
         assert(pc == cpu.pc || (c68k::window.fetch_tag & 1));
-        m68k_icount -= cpu.instruction_cycles[ir];
-    } while (m68k_icount > 0);
+    } while (c68k::charge(cpu.instruction_cycles[ir]));
     cpu.ppc = cpu.pc;
     m68k_icount -= int(cpu.int_cycles);
     cpu.int_cycles = 0;
