@@ -66,6 +66,8 @@ struct opcode_window_state {
     // 0 otherwise (every refill takes the general form).
     const data8_t *host = nullptr;
     offs_t fast_span = 0;
+    offs_t direct_span = 0;   // what fast_span is while no PC written from outside waits
+
     unsigned host_rotate = 0;
     // What the fetches compare the long-aligned PC with: pref_addr, or 1 (no
     // aligned address) after the PC was written from outside the working PC
@@ -106,13 +108,26 @@ inline std::uint32_t opcode_word(offs_t a)
 }
 
 // The PC was written other than through the handlers' working PC.
-inline void pc_written() { window.fetch_tag = 1; }
+// It also takes the refill's direct form away, so that a fetch that finds
+// the tag changed looks at the take-up only on the refill's slow path.
+inline void pc_written()
+{
+    window.fetch_tag = 1;
+    window.fast_span = 0;
+}
 
 // After anything that may have moved opcode_base.
 inline void keep_window_valid()
 {
     if (opcode_base != window.base) [[unlikely]]
         window.fast_span = 0;
+}
+
+// The refill's direct form back, unless opcode_base moved (at the start of a
+// run, and when the fetch tag is set again after a PC written from outside).
+inline void restore_direct_form()
+{
+    window.fast_span = opcode_base == window.base ? window.direct_span : 0;
 }
 
 // The memory interface hears of a new PC, masked to the model's bus.
@@ -133,19 +148,27 @@ inline void set_pc_from_outside(std::uint32_t pc)
 }
 
 // The direct form needs no mask either: its window lies below the model's
-// mask, so an address inside it is its own masked address.
-[[gnu::always_inline]] inline void refill(std::uint32_t p)
+// mask, so an address inside it is its own masked address. Returns false
+// when the direct form did not serve.
+[[gnu::always_inline]] inline bool refill_direct(std::uint32_t p)
 {
+    const offs_t off = p - window.start;
+    if (off >= window.fast_span) [[unlikely]] return false;
     cpu.pref_addr = p;
     window.fetch_tag = p;
-    const offs_t off = p - window.start;
-    if (off < window.fast_span) [[likely]] {
-        std::uint32_t v;
-        std::memcpy(&v, window.host + off, 4);
-        cpu.pref_data = std::rotr(v, int(window.host_rotate));
-    } else {   // also a window the direct form cannot serve: two word reads
-        cpu.pref_data = refill_slow(p & cpu.cpu_address_mask);
-    }
+    std::uint32_t v;
+    std::memcpy(&v, window.host + off, 4);
+    cpu.pref_data = std::rotr(v, int(window.host_rotate));
+    return true;
+}
+
+// A window the direct form cannot serve, or none while a PC written from
+// outside waits: two word reads.
+[[gnu::noinline]] void refill_words(std::uint32_t p);
+
+[[gnu::always_inline]] inline void refill(std::uint32_t p)
+{
+    if (!refill_direct(p)) refill_words(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -272,7 +295,9 @@ enum class stream { working, record, opcode };   // opcode: the loop's fetch, wh
 // A fetch after a PC written from outside: the working PC becomes cpu.pc
 // (ppc too for the loop's opcode fetch, before any memory call of a refill)
 // and the long there is made current in pref_data.
-std::uint32_t take_up_pc(bool opcode);
+// A fetch the refill's direct form did not serve: the take-up, or a refill
+// by word reads. Returns the address fetched from.
+[[gnu::noinline]] std::uint32_t refill_or_take_up(std::uint32_t at, bool opcode);
 
 // The long holding the word at at is made current in pref_data; returns
 // the address fetched from. While fetch_tag is pref_addr, a miss is a refill.
@@ -281,8 +306,7 @@ template <stream K> [[gnu::always_inline]] inline std::uint32_t fetch_at(std::ui
     if constexpr (K == stream::record) {
         if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
     } else if ((at & ~3u) != window.fetch_tag) [[unlikely]] {
-        if (window.fetch_tag & 1) [[unlikely]] return take_up_pc(K == stream::opcode);
-        refill(at & ~3u);
+        if (!refill_direct(at & ~3u)) return refill_or_take_up(at, K == stream::opcode);
     }
     return at;
 }

@@ -300,7 +300,7 @@ void rebase(offs_t address)
     const bool in_mask = last_long + 3 <= address_mask && last_long + 3 <= cpu.cpu_address_mask;
     const bool one_load = window.long_span && (x == 0 || x == 2) && (address_mask & 3) == 3 && in_mask;
     window.host = one_load ? opcode_base + start : nullptr;
-    window.fast_span = one_load ? window.long_span : 0;
+    window.fast_span = window.direct_span = one_load ? window.long_span : 0;
     // A host long holds the emulated long as is when words are exchanged on a
     // little-endian host or kept in order on a big-endian one; else rotate.
     const bool as_is = (x == 2) == (std::endian::native == std::endian::little);
@@ -315,12 +315,25 @@ std::uint32_t word_slow(offs_t a)
 }
 }   // namespace
 
-std::uint32_t take_up_pc(bool opcode)
+void refill_words(std::uint32_t p)
 {
-    const std::uint32_t at = cpu.pc;
-    if (opcode) cpu.ppc = at;
-    if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
-    window.fetch_tag = cpu.pref_addr;
+    restore_direct_form();   // the tag no longer waits for a take-up
+    cpu.pref_addr = p;
+    window.fetch_tag = p;
+    cpu.pref_data = refill_slow(p & cpu.cpu_address_mask);
+}
+
+std::uint32_t refill_or_take_up(std::uint32_t at, bool opcode)
+{
+    if (window.fetch_tag & 1) {   // a PC written from outside: the run goes on there
+        restore_direct_form();
+        at = cpu.pc;
+        if (opcode) cpu.ppc = at;
+        if ((at & ~3u) != cpu.pref_addr) refill(at & ~3u);
+        window.fetch_tag = cpu.pref_addr;
+        return at;
+    }
+    refill_words(at & ~3u);
     return at;
 }
 
@@ -353,7 +366,7 @@ int m68k_execute(int cycles)
     m68k_initial_cycles = cycles;
     m68k_icount = cycles - int(cpu.int_cycles);
     cpu.int_cycles = 0;
-    c68k::keep_window_valid();   // another CPU may have run since
+    c68k::restore_direct_form();   // another CPU may have run since, or the PC been written
     c68k::window.fetch_tag = cpu.pref_addr;   // the record may have been written between runs
     std::uint32_t pc = cpu.pc;
     std::uint32_t ir;

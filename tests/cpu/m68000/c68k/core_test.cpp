@@ -408,6 +408,9 @@ TEST(C68kSlices, RunGoesOnAtTheExceptionVector)
     EXPECT_EQ(m68k_cpu.dar[4], 7u);
     EXPECT_EQ(m68k_cpu.pc, 0x3002u);
     EXPECT_EQ(peek32(0x8000 - 4), 0x1000u);   // the stacked PC
+    // The take-up at the vector gave the refills their direct form back.
+    EXPECT_NE(c68k::window.direct_span, 0u);
+    EXPECT_EQ(c68k::window.fast_span, c68k::window.direct_span);
 }
 
 TEST(C68kContext, SizeAndCopy)
