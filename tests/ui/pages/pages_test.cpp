@@ -483,7 +483,12 @@ TEST_F(GameInfo, StartupFormEndsOnANewKey)
     const std::vector<std::string> rows = lines(16);
     EXPECT_EQ(rows[12], "384 x 224 (H) 59.637001 Hz");
     EXPECT_EQ(rows[13], "");
-    EXPECT_EQ(rows[14], std::string("Xobu ") + xobu_version);
+    // The screen reader ends a run of text at two blanks, and a build made on
+    // the 1st to the 9th of a month has two in its date ("Jan  1 2027").
+    std::string version = std::string("Xobu ") + xobu_version;
+    for (std::size_t at; (at = version.find("  ")) != std::string::npos;)
+        version.replace(at, 2, "|");
+    EXPECT_EQ(rows[14], version);
     EXPECT_EQ(rows[15], "Press Any Key");
     // The box over the whole UI area: its frame runs along the edges.
     EXPECT_EQ(pixel(0, H() / 2), 1);
