@@ -15,6 +15,7 @@ only with a display: the harness runs under xvfb-run when it is there).
 """
 import os
 import re
+import resource
 import shutil
 import signal
 import struct
@@ -57,11 +58,13 @@ class Run:
         return os.path.exists(os.path.join(self.dir, name))
 
 
-def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None):
+def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None,
+        file_size_limit=None):
     """Runs the program in a new empty directory holding only `files`. A run
     of the fixture program ends after `frames` frames (None: no limit).
     `env_extra` adds to the environment; with `cwd_sub` the program runs in
-    that new folder of the directory."""
+    that new folder of the directory; `file_size_limit` makes every write
+    past that many bytes of a file fail, as on a full disk."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -82,9 +85,14 @@ def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60,
     if cwd_sub:
         cwd = os.path.join(workdir, cwd_sub)
         os.makedirs(cwd, exist_ok=True)
+    def limit_file_size():
+        # Ignored, the signal of a file grown too large leaves the write to fail.
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
     proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          env=env, timeout=timeout)
+                          env=env, timeout=timeout,
+                          preexec_fn=limit_file_size if file_size_limit is not None else None)
     return Run(workdir, proc)
 
 
@@ -316,6 +324,31 @@ def case_config_reaches_a_fixed_point(check):
         check(kept, "%s: a line of the user's changed or went missing" % name)
         if name == "CRLF":
             check(once.count(b"\n") == once.count(b"\r\n"), "CRLF: added lines end as the file's do")
+
+
+def case_settings_file_kept_when_it_cannot_be_written_whole(check):
+    # The completed file is larger than the disk takes: the write fails, is
+    # reported, and the user's file stays as the last whole write left it
+    # (the recording folder's setting, added first, fits), every line of it.
+    mine = ("# my settings\n[config]\nscanlines = no\n" + "".join("# note %d\n" % i for i in range(100)) +
+            "[fixpar]\nvolume = -7\n").encode()
+    r = run(["fixpar"], files={"xobu.cfg": mine}, file_size_limit=len(mine) + 400)
+    check(r.status == 0, "the run goes on: exit %d" % r.status)
+    check(r.err.count("xobu.cfg: cannot be written (") == 1, "reported once: %r" % r.err)
+    kept = r.file("xobu.cfg", "rb")
+    check(kept.startswith(mine) and kept.endswith(b"\n") and len(kept) < len(mine) + 400,
+          "the file as it was: %r" % kept[-80:])
+    check(os.listdir(r.dir) == ["xobu.cfg"] or sorted(os.listdir(r.dir)) == ["CFG", "xobu.cfg"],
+          "nothing left beside it: %s" % sorted(os.listdir(r.dir)))
+    # Written whole, it replaces the old one and keeps its permissions.
+    path = os.path.join(r.dir, "xobu.cfg")
+    os.chmod(path, 0o600)
+    subprocess.run([FIXTURE, "fixpar", "-soundcard", "0", "-testframes", "1"], cwd=r.dir, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={k: v for k, v in os.environ.items()
+                                                                               if k != "DISPLAY"}, timeout=60)
+    now = r.file("xobu.cfg", "rb")
+    check(b"[fixpar]\nvolume = -7\n" in now and b"\nsamplerate = 44100\n" in now, "completed: %d bytes" % len(now))
+    check(os.stat(path).st_mode & 0o777 == 0o600, "permissions kept: %o" % (os.stat(path).st_mode & 0o777))
 
 
 def case_missing_roms(check):
@@ -605,6 +638,7 @@ CASES = [
     case_sections_and_command_line,
     case_ignorecfg,
     case_config_reaches_a_fixed_point,
+    case_settings_file_kept_when_it_cannot_be_written_whole,
     case_record_header,
     case_playback_header,
     case_recordings_are_never_overwritten,
