@@ -477,6 +477,26 @@ def case_unknown_options_are_named(check):
     check(warnings(r.err) == "", "known options pass without a word: %r" % r.err)
 
 
+def case_saved_files_kept_when_they_cannot_be_written_whole(check):
+    # The game's NVRAM and input settings of an earlier run, then a run on a
+    # disk that takes no more than 2 bytes of a file: each save fails, is
+    # reported once, and leaves the earlier file as it was.
+    first = run(["fixrun"], files=fixrun_set(), frames=5)
+    saved = {name: first.file(name, "rb") for name in ("NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
+             if first.exists(name)}
+    check(len(saved) == 3, "the first run saved %s" % sorted(saved))
+    files = dict(fixrun_set())
+    files.update(saved)
+    r = run(["fixrun", "-ignorecfg"], files=files, frames=5, file_size_limit=2)
+    check(r.status == 0, "the run goes on: exit %d" % r.status)
+    for name, data in saved.items():
+        check(r.err.count("%s: cannot be written (" % name) == 1, "%s reported once: %r" % (name, r.err))
+        check(r.file(name, "rb") == data, "%s as it was: %r" % (name, r.file(name, "rb")[:16]))
+        folder = os.path.join(r.dir, os.path.dirname(name))
+        check(sorted(os.listdir(folder)) == sorted(os.path.basename(n) for n in saved if n.startswith(name[:4])),
+              "nothing left beside %s: %s" % (name, sorted(os.listdir(folder))))
+
+
 def zip_members(data):
     """{member name: (central entry offset, local header offset)} of an
     archive's bytes, read from its end record and central directory."""
@@ -643,6 +663,7 @@ CASES = [
     case_playback_header,
     case_recordings_are_never_overwritten,
     case_unusable_folders_are_reported,
+    case_saved_files_kept_when_they_cannot_be_written_whole,
     case_damaged_archives,
     case_unknown_options_are_named,
     case_interrupt_dumps_registers,
