@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -259,8 +260,9 @@ void cfgfile_save()
     const std::string text = cfgfile_text();
     // The text goes to a file beside the settings file, which then replaces
     // it: a write that fails (a full disk) leaves the user's file as it was.
-    // The file a link names is the one replaced; its permissions stay. Where
-    // no file can be made beside it, it is written in place.
+    // The file a link names is the one replaced; its permissions stay, and a
+    // file the user may not write is left alone. Where no file can be made
+    // beside it, it is written in place.
     std::string target = file_path;
     char resolved[PATH_MAX];
     if (realpath(file_path.c_str(), resolved))
@@ -270,7 +272,10 @@ void cfgfile_save()
     const bool existed = stat(target.c_str(), &old_st) == 0;
     bool written;
     int error;
-    if (std::FILE *probe = std::fopen(temp.c_str(), "wb")) {
+    if (existed && access(target.c_str(), W_OK) != 0) {
+        written = false;
+        error = errno;
+    } else if (std::FILE *probe = std::fopen(temp.c_str(), "wb")) {
         std::fclose(probe);
         if (existed)
             chmod(temp.c_str(), old_st.st_mode & 07777);

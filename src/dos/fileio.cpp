@@ -18,6 +18,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include <unistd.h>
+
 const char *nvdir = "NVRAM";
 const char *hidir = "HI";
 const char *cfgdir = "CFG";
@@ -171,11 +173,18 @@ bool try_game_file(FakeFileHandle *f, const char *dir, const std::string &base, 
 bool try_state_for_writing(FakeFileHandle *f, const std::string &path)
 {
     const std::string target = dos_find_path(path.c_str());
-    // A folder in the file's place could never be replaced: said at once.
+    // A folder in the file's place could never be replaced, and a file the
+    // user may not write must not be: either is said at once.
     struct stat st;
-    if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        report_write_failure(path, EISDIR);
-        return false;
+    if (stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            report_write_failure(path, EISDIR);
+            return false;
+        }
+        if (access(target.c_str(), W_OK) != 0) {
+            report_write_failure(path, errno);
+            return false;
+        }
     }
     if (!try_stream(f, target + ".new", "wb")) {
         report_write_failure(path, errno);

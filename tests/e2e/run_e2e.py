@@ -497,6 +497,47 @@ def case_saved_files_kept_when_they_cannot_be_written_whole(check):
               "nothing left beside %s: %s" % (name, sorted(os.listdir(folder))))
 
 
+def case_read_only_files_are_not_replaced(check):
+    # Files the user made read-only (settings, input settings, NVRAM) keep
+    # their bytes and their permissions; each refusal is reported once. The
+    # superuser may write anything: as root the run is made as "nobody".
+    first = run(["fixrun"], files=fixrun_set(), frames=5)
+    names = ("xobu.cfg", "NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
+    saved = {name: first.file(name, "rb") for name in names if first.exists(name)}
+    check(len(saved) == len(names), "the first run saved %s" % sorted(saved))
+    saved["xobu.cfg"] = b"[fixrun]\nvolume = -7\n"   # lacks settings: the run would add them
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    for name, data in list(fixrun_set().items()) + list(saved.items()):
+        path = os.path.join(workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    for name in saved:
+        os.chmod(os.path.join(workdir, name), 0o444)
+    argv = [FIXTURE, "fixrun", "-soundcard", "0", "-testframes", "5"]
+    if os.geteuid() == 0:
+        setpriv = shutil.which("setpriv")
+        if not setpriv:
+            raise e2e_show.CaseSkipped("running as root without setpriv")
+        for folder, dirs, files in os.walk(workdir):
+            for entry in [folder] + [os.path.join(folder, n) for n in files]:
+                os.chown(entry, 65534, 65534)
+        argv = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"] + argv
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env, timeout=60)
+    err = proc.stderr.decode("latin-1")
+    check(proc.returncode == 0, "the run goes on: exit %d" % proc.returncode)
+    for name, data in saved.items():
+        path = os.path.join(workdir, name)
+        with open(path, "rb") as f:
+            check(f.read() == data, "%s kept its bytes" % name)
+        check(os.stat(path).st_mode & 0o777 == 0o444, "%s kept its permissions" % name)
+        check(err.count("%s: cannot be written (Permission denied)" % name) == 1, "%s reported once: %r" % (name, err))
+
+
 def zip_members(data):
     """{member name: (central entry offset, local header offset)} of an
     archive's bytes, read from its end record and central directory."""
@@ -664,6 +705,7 @@ CASES = [
     case_recordings_are_never_overwritten,
     case_unusable_folders_are_reported,
     case_saved_files_kept_when_they_cannot_be_written_whole,
+    case_read_only_files_are_not_replaced,
     case_damaged_archives,
     case_unknown_options_are_named,
     case_interrupt_dumps_registers,
