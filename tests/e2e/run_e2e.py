@@ -338,8 +338,7 @@ def case_settings_file_kept_when_it_cannot_be_written_whole(check):
     kept = r.file("xobu.cfg", "rb")
     check(kept.startswith(mine) and kept.endswith(b"\n") and len(kept) < len(mine) + 400,
           "the file as it was: %r" % kept[-80:])
-    check(os.listdir(r.dir) == ["xobu.cfg"] or sorted(os.listdir(r.dir)) == ["CFG", "xobu.cfg"],
-          "nothing left beside it: %s" % sorted(os.listdir(r.dir)))
+    check(sorted(os.listdir(r.dir)) == ["CFG", "xobu.cfg"], "nothing left beside it: %s" % sorted(os.listdir(r.dir)))
     # Written whole, it replaces the old one and keeps its permissions.
     path = os.path.join(r.dir, "xobu.cfg")
     os.chmod(path, 0o600)
@@ -492,9 +491,10 @@ def case_saved_files_kept_when_they_cannot_be_written_whole(check):
     for name, data in saved.items():
         check(r.err.count("%s: cannot be written (" % name) == 1, "%s reported once: %r" % (name, r.err))
         check(r.file(name, "rb") == data, "%s as it was: %r" % (name, r.file(name, "rb")[:16]))
-        folder = os.path.join(r.dir, os.path.dirname(name))
-        check(sorted(os.listdir(folder)) == sorted(os.path.basename(n) for n in saved if n.startswith(name[:4])),
-              "nothing left beside %s: %s" % (name, sorted(os.listdir(folder))))
+        folder = os.path.dirname(name)
+        beside = sorted(os.path.basename(n) for n in saved if os.path.dirname(n) == folder)
+        check(sorted(os.listdir(os.path.join(r.dir, folder))) == beside,
+              "nothing left beside %s: %s" % (name, sorted(os.listdir(os.path.join(r.dir, folder)))))
 
 
 def case_read_only_files_are_not_replaced(check):
