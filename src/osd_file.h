@@ -64,12 +64,15 @@ std::string osd_write_path(const char *game, const char *filename, int filetype)
 // Whether the handle's stream is the file at the path (the same file on
 // disk, whatever the spelling); false for in-memory handles.
 bool osd_is_file_at(FakeFileHandle *file, const std::string &path);
-// Closes the stream or frees the data, then the handle. A state or
-// high-score file written through the handle replaces the earlier one only
-// now, so that a save that fails half-way leaves the earlier file whole.
+// Closes the stream or frees the data, then the handle. A state, NVRAM,
+// input-settings or high-score file written through the handle replaces the
+// earlier one only now, and only when every byte was written, so that a save
+// that fails half-way leaves the earlier file whole; the failure is then
+// reported like one at opening.
 void osd_fclose(FakeFileHandle *file);
-// Closes a handle whose writing failed: a state or high-score file being
-// written is removed and the earlier one kept; other handles are simply closed.
+// Closes a handle whose writing failed: a state, NVRAM, input-settings or
+// high-score file being written is removed and the earlier one kept; other
+// handles are simply closed.
 void osd_fdiscard(FakeFileHandle *file);
 
 // For ROMs and samples: the 1-based number of the search directory holding

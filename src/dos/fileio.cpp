@@ -18,6 +18,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include <unistd.h>
+
 const char *nvdir = "NVRAM";
 const char *hidir = "HI";
 const char *cfgdir = "CFG";
@@ -166,10 +168,24 @@ bool try_game_file(FakeFileHandle *f, const char *dir, const std::string &base, 
 }
 
 // A state file is written beside its place ("<path>.new") and renamed over
-// it when the handle is closed.
+// it when the handle is closed; so are the NVRAM, the input settings and the
+// high scores, so that a write that fails keeps the earlier file whole.
 bool try_state_for_writing(FakeFileHandle *f, const std::string &path)
 {
     const std::string target = dos_find_path(path.c_str());
+    // A folder in the file's place could never be replaced, and a file the
+    // user may not write must not be: either is said at once.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            report_write_failure(path, EISDIR);
+            return false;
+        }
+        if (access(target.c_str(), W_OK) != 0) {
+            report_write_failure(path, errno);
+            return false;
+        }
+    }
     if (!try_stream(f, target + ".new", "wb")) {
         report_write_failure(path, errno);
         return false;
@@ -272,6 +288,8 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
     case file_type_sample:
         return open_rom_or_sample(f, set, name, filetype);
     case file_type_nvram:
+        if (write)
+            return try_state_for_writing(f, game_file_path(nvdir, set, "nv"));
         return try_game_file(f, nvdir, set, "nv", mode);
     case file_type_hiscore:
         // Written like a state file, so that a save that fails keeps the
@@ -285,6 +303,8 @@ bool open_by_type(FakeFileHandle *f, const char *game, const char *name, int fil
     case file_type_history:
         return try_stream(f, name, "r");
     case file_type_config:
+        if (write)
+            return try_state_for_writing(f, game_file_path(cfgdir, set, "cfg"));
         return try_game_file(f, cfgdir, set, "cfg", mode);
     case file_type_input_log:
         if (try_game_file(f, inpdir, set, "inp", mode))
@@ -400,11 +420,27 @@ bool osd_is_file_at(FakeFileHandle *file, const std::string &path)
 
 void osd_fclose(FakeFileHandle *file)
 {
+    // A file written beside its place replaces the earlier one only when
+    // every byte reached it; else it is removed and the failure reported.
     bool closed = true;
-    if (file->file)
-        closed = std::fclose(file->file) == 0;
+    int error = 0;
+    if (file->file) {
+        if (std::ferror(file->file)) {
+            closed = false;
+            error = errno;
+        }
+        if (std::fclose(file->file) != 0 && closed) {
+            closed = false;
+            error = errno;
+        }
+    }
     if (!file->temp_path.empty()) {
-        if (!closed || std::rename(file->temp_path.c_str(), file->replace_path.c_str()) != 0) {
+        if (closed && std::rename(file->temp_path.c_str(), file->replace_path.c_str()) != 0) {
+            closed = false;
+            error = errno;
+        }
+        if (!closed) {
+            report_write_failure(file->replace_path, error ? error : EIO);
             log_printf("Could not replace %s\n", file->replace_path.c_str());
             std::remove(file->temp_path.c_str());
         }

@@ -15,6 +15,7 @@ only with a display: the harness runs under xvfb-run when it is there).
 """
 import os
 import re
+import resource
 import shutil
 import signal
 import struct
@@ -57,11 +58,13 @@ class Run:
         return os.path.exists(os.path.join(self.dir, name))
 
 
-def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None):
+def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None,
+        file_size_limit=None):
     """Runs the program in a new empty directory holding only `files`. A run
     of the fixture program ends after `frames` frames (None: no limit).
     `env_extra` adds to the environment; with `cwd_sub` the program runs in
-    that new folder of the directory."""
+    that new folder of the directory; `file_size_limit` makes every write
+    past that many bytes of a file fail, as on a full disk."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -82,9 +85,14 @@ def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60,
     if cwd_sub:
         cwd = os.path.join(workdir, cwd_sub)
         os.makedirs(cwd, exist_ok=True)
+    def limit_file_size():
+        # Ignored, the signal of a file grown too large leaves the write to fail.
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
     proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          env=env, timeout=timeout)
+                          env=env, timeout=timeout,
+                          preexec_fn=limit_file_size if file_size_limit is not None else None)
     return Run(workdir, proc)
 
 
@@ -318,6 +326,30 @@ def case_config_reaches_a_fixed_point(check):
             check(once.count(b"\n") == once.count(b"\r\n"), "CRLF: added lines end as the file's do")
 
 
+def case_settings_file_kept_when_it_cannot_be_written_whole(check):
+    # The completed file is larger than the disk takes: the write fails, is
+    # reported, and the user's file stays as the last whole write left it
+    # (the recording folder's setting, added first, fits), every line of it.
+    mine = ("# my settings\n[config]\nscanlines = no\n" + "".join("# note %d\n" % i for i in range(100)) +
+            "[fixpar]\nvolume = -7\n").encode()
+    r = run(["fixpar"], files={"xobu.cfg": mine}, file_size_limit=len(mine) + 400)
+    check(r.status == 0, "the run goes on: exit %d" % r.status)
+    check(r.err.count("xobu.cfg: cannot be written (") == 1, "reported once: %r" % r.err)
+    kept = r.file("xobu.cfg", "rb")
+    check(kept.startswith(mine) and kept.endswith(b"\n") and len(kept) < len(mine) + 400,
+          "the file as it was: %r" % kept[-80:])
+    check(sorted(os.listdir(r.dir)) == ["CFG", "xobu.cfg"], "nothing left beside it: %s" % sorted(os.listdir(r.dir)))
+    # Written whole, it replaces the old one and keeps its permissions.
+    path = os.path.join(r.dir, "xobu.cfg")
+    os.chmod(path, 0o600)
+    subprocess.run([FIXTURE, "fixpar", "-soundcard", "0", "-testframes", "1"], cwd=r.dir, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={k: v for k, v in os.environ.items()
+                                                                               if k != "DISPLAY"}, timeout=60)
+    now = r.file("xobu.cfg", "rb")
+    check(b"[fixpar]\nvolume = -7\n" in now and b"\nsamplerate = 44100\n" in now, "completed: %d bytes" % len(now))
+    check(os.stat(path).st_mode & 0o777 == 0o600, "permissions kept: %o" % (os.stat(path).st_mode & 0o777))
+
+
 def case_missing_roms(check):
     r = run(["fixrun"])
     check(r.status == 1, "exit 1, got %d" % r.status)
@@ -442,6 +474,68 @@ def case_unknown_options_are_named(check):
                    "Warning: option -record is missing its value, ignored\n", "warnings: %r" % r.err)
     r = run(["fixpar", "-volume", "-5", "-640x480", "-nomouse", "-cf", "x.dat"])
     check(warnings(r.err) == "", "known options pass without a word: %r" % r.err)
+
+
+def case_saved_files_kept_when_they_cannot_be_written_whole(check):
+    # The game's NVRAM and input settings of an earlier run, then a run on a
+    # disk that takes no more than 2 bytes of a file: each save fails, is
+    # reported once, and leaves the earlier file as it was.
+    first = run(["fixrun"], files=fixrun_set(), frames=5)
+    saved = {name: first.file(name, "rb") for name in ("NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
+             if first.exists(name)}
+    check(len(saved) == 3, "the first run saved %s" % sorted(saved))
+    files = dict(fixrun_set())
+    files.update(saved)
+    r = run(["fixrun", "-ignorecfg"], files=files, frames=5, file_size_limit=2)
+    check(r.status == 0, "the run goes on: exit %d" % r.status)
+    for name, data in saved.items():
+        check(r.err.count("%s: cannot be written (" % name) == 1, "%s reported once: %r" % (name, r.err))
+        check(r.file(name, "rb") == data, "%s as it was: %r" % (name, r.file(name, "rb")[:16]))
+        folder = os.path.dirname(name)
+        beside = sorted(os.path.basename(n) for n in saved if os.path.dirname(n) == folder)
+        check(sorted(os.listdir(os.path.join(r.dir, folder))) == beside,
+              "nothing left beside %s: %s" % (name, sorted(os.listdir(os.path.join(r.dir, folder)))))
+
+
+def case_read_only_files_are_not_replaced(check):
+    # Files the user made read-only (settings, input settings, NVRAM) keep
+    # their bytes and their permissions; each refusal is reported once. The
+    # superuser may write anything: as root the run is made as "nobody".
+    first = run(["fixrun"], files=fixrun_set(), frames=5)
+    names = ("xobu.cfg", "NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
+    saved = {name: first.file(name, "rb") for name in names if first.exists(name)}
+    check(len(saved) == len(names), "the first run saved %s" % sorted(saved))
+    saved["xobu.cfg"] = b"[fixrun]\nvolume = -7\n"   # lacks settings: the run would add them
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    for name, data in list(fixrun_set().items()) + list(saved.items()):
+        path = os.path.join(workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    for name in saved:
+        os.chmod(os.path.join(workdir, name), 0o444)
+    argv = [FIXTURE, "fixrun", "-soundcard", "0", "-testframes", "5"]
+    if os.geteuid() == 0:
+        setpriv = shutil.which("setpriv")
+        if not setpriv:
+            raise e2e_show.CaseSkipped("running as root without setpriv")
+        for folder, dirs, files in os.walk(workdir):
+            for entry in [folder] + [os.path.join(folder, n) for n in files]:
+                os.chown(entry, 65534, 65534)
+        argv = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"] + argv
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env, timeout=60)
+    err = proc.stderr.decode("latin-1")
+    check(proc.returncode == 0, "the run goes on: exit %d" % proc.returncode)
+    for name, data in saved.items():
+        path = os.path.join(workdir, name)
+        with open(path, "rb") as f:
+            check(f.read() == data, "%s kept its bytes" % name)
+        check(os.stat(path).st_mode & 0o777 == 0o444, "%s kept its permissions" % name)
+        check(err.count("%s: cannot be written (Permission denied)" % name) == 1, "%s reported once: %r" % (name, err))
 
 
 def zip_members(data):
@@ -605,10 +699,13 @@ CASES = [
     case_sections_and_command_line,
     case_ignorecfg,
     case_config_reaches_a_fixed_point,
+    case_settings_file_kept_when_it_cannot_be_written_whole,
     case_record_header,
     case_playback_header,
     case_recordings_are_never_overwritten,
     case_unusable_folders_are_reported,
+    case_saved_files_kept_when_they_cannot_be_written_whole,
+    case_read_only_files_are_not_replaced,
     case_damaged_archives,
     case_unknown_options_are_named,
     case_interrupt_dumps_registers,
