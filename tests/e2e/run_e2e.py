@@ -524,6 +524,11 @@ def case_read_only_files_are_not_replaced(check):
             for entry in [folder] + [os.path.join(folder, n) for n in files]:
                 os.chown(entry, 65534, 65534)
         argv = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"] + argv
+        # The build may lie in a folder that "nobody" cannot enter.
+        probe = subprocess.run(argv[:4] + [FIXTURE, "-help"], cwd=workdir, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        if probe.returncode != 0:
+            raise e2e_show.CaseSkipped("the fixture program cannot be run as nobody here")
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
