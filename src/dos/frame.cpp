@@ -302,8 +302,10 @@ void osd_update_frame(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, std::uint32_
     frameskip_counter = (frameskip_counter + 1) % 12;
     msdos_poll_input();
 
-    // A window that went away ends the run here, by its normal path, like a
-    // quit asked for from outside (whatever menu is open).
-    if (pc::window_lost())
+    // A window that went away, or its close button, ends the run here, by
+    // its normal path, like a quit asked for from outside (whatever menu or
+    // wait is open: there the close button's Esc would only leave the menu or
+    // count as the awaited key).
+    if (pc::window_close_requested())
         cpu_request_quit(false);
 }

@@ -180,6 +180,5 @@ void window_show(const std::uint32_t *rgb, int w, int h)
 
 bool window_close_requested() { return close_pressed || window_gone; }
 void window_clear_close_request() { close_pressed = false; }
-bool window_lost() { return window_gone; }
 
 }  // namespace pc

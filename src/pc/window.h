@@ -13,14 +13,12 @@ bool window_is_open();
 // Stretches a w x h picture of 0xRRGGBB pixels over the whole window.
 void window_show(const std::uint32_t *rgb, int w, int h);
 
-// The window's close button was pressed, or the window is gone (the input
-// layer reads it as ESC).
+// The window's close button was pressed, or the window went away from
+// outside the program (destroyed, or its X requests failing; nothing is drawn
+// from then on and no window opens again). The input layer reads it as ESC,
+// and the run ends at the end of its frame.
 bool window_close_requested();
 void window_clear_close_request();
-// The window went away from outside the program (destroyed, or its X
-// requests failing): nothing is drawn from then on, no window opens again,
-// and the run ends at the end of its frame.
-bool window_lost();
 
 // The window's title.
 inline constexpr const char *window_title = "Xobu";

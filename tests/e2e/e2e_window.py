@@ -2,6 +2,8 @@
 a frame, and the window destroyed from outside the program. These run under
 a virtual X server like the show board's cases and report themselves
 skipped without one."""
+import ctypes
+import ctypes.util
 import os
 import signal
 import struct
@@ -10,6 +12,45 @@ import time
 
 import e2e_show
 from e2e_show import CaseSkipped, Show, check_picture, sh
+
+
+def press_close_button(window):
+    """Sends the window the window manager's close request (WM_DELETE_WINDOW),
+    as its close button does; False when libX11 cannot be loaded."""
+    name = ctypes.util.find_library("X11")
+    if not name:
+        return False
+    x11 = ctypes.CDLL(name)
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return False
+    # A window already gone is an error the caller sees by the run going on;
+    # Xlib's own handler would end this program.
+    handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+    x11.XSetErrorHandler(handler)
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    event = ClientMessage()
+    event.type = 33   # ClientMessage
+    event.window = int(window)
+    event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.format = 32
+    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+    return True
 
 
 def cases(fixture, roms, workdirs, fixrun_set):
@@ -111,6 +152,52 @@ def cases(fixture, roms, workdirs, fixrun_set):
                     count = struct.unpack(">I", f.read())[0]
                 check(count > seeded, "%s: NVRAM holds the last count: %d" % (what, count))
 
+    def pass_disclaimer_only(show):
+        for name in ("o", "k"):
+            time.sleep(0.3)
+            show.key("keydown", name)
+            time.sleep(0.15)
+            show.key("keyup", name)
+
+    def case_window_close_button_ends_the_run_from_every_screen(check):
+        # The close button ends the run by its normal path wherever the user
+        # is: in the game, on the information page before it, and in the
+        # interface's own waits (the setup menu, the key that names a state,
+        # the graphics viewer, the pause), whose keys would otherwise take
+        # the request as one more key.
+        skip_without_display()
+        for where, keys in (("the game", ()), ("the information page", None), ("the setup menu", ("Tab",)),
+                            ("a state key wait", ("F7",)), ("the graphics viewer", ("F4",)),
+                            ("the pause", ("p",))):
+            # The window of the run before must be gone first, or it would be
+            # the one found.
+            end = time.time() + 10
+            while sh("xdotool search --name '^Xobu$'").split() and time.time() < end:
+                time.sleep(0.2)
+            show = Show(fixture, roms, workdirs, 100000, ("-soundcard", "0"))
+            if keys is None:
+                show.pass_startup_screens = lambda: pass_disclaimer_only(show)
+            if not show.find_window():
+                check(False, "%s: no window: %r" % (where, show.finish()))
+                continue
+            time.sleep(0.5)
+            for key in keys or ():
+                show.key("keydown", key)
+                time.sleep(0.15)
+                show.key("keyup", key)
+            time.sleep(0.5)
+            if not press_close_button(show.window):
+                show.proc.kill()
+                show.finish()
+                raise CaseSkipped("no libX11 to send the close request")
+            ended = finished(check, show, "the close button in %s" % where, 15)
+            if not ended:
+                continue
+            status, out, err = ended
+            ended_cleanly(check, status, err, "the close button in %s" % where)
+            check(os.path.exists(os.path.join(show.dir, "CFG", "fixshow.cfg")),
+                  "the close button in %s: input settings saved" % where)
+
     def case_key_taps_shorter_than_a_frame_count_once(check):
         # xdotool's tap presses and lets go within a millisecond or so: each
         # counts once as pressed in the next frame, so five taps of Right
@@ -169,5 +256,6 @@ def cases(fixture, roms, workdirs, fixrun_set):
             check(os.path.exists(os.path.join(show.dir, "CFG", "fixrun.cfg")), "%s: input settings saved" % what)
 
     return [case_window_destroyed_from_outside_ends_the_run_by_its_normal_path,
+            case_window_close_button_ends_the_run_from_every_screen,
             case_key_taps_shorter_than_a_frame_count_once,
             case_a_signal_ends_the_run_from_the_interfaces_waits]
