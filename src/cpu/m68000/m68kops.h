@@ -483,26 +483,21 @@ template <int S> inline void logic_flags(std::uint32_t r)
 struct long_vc {
     std::uint32_t v, c;
 };
-inline long_vc long_add_vc(std::uint32_t s, std::uint32_t d)
+template <bool Subtract> inline long_vc long_flags_vc(std::uint32_t s, std::uint32_t d)
 {
 #if defined(__x86_64__)
     bool v, c;
-    asm("addl %3, %2" : "=@cco"(v), "=@ccc"(c), "+r"(d) : "r"(s));
+    if constexpr (Subtract) asm("subl %3, %2" : "=@cco"(v), "=@ccc"(c), "+r"(d) : "r"(s));
+    else asm("addl %3, %2" : "=@cco"(v), "=@ccc"(c), "+r"(d) : "r"(s));
     return {std::uint32_t(v) << 7, std::uint32_t(c) << 8};
 #else
-    const std::uint32_t r = d + s;
-    return {((s ^ r) & (d ^ r)) >> 24, ((s & d) | (~r & (s | d))) >> 23};
-#endif
-}
-inline long_vc long_sub_vc(std::uint32_t s, std::uint32_t d)
-{
-#if defined(__x86_64__)
-    bool v, c;
-    asm("subl %3, %2" : "=@cco"(v), "=@ccc"(c), "+r"(d) : "r"(s));
-    return {std::uint32_t(v) << 7, std::uint32_t(c) << 8};
-#else
-    const std::uint32_t r = d - s;
-    return {((s ^ d) & (r ^ d)) >> 24, ((s & r) | (~d & (s | r))) >> 23};
+    if constexpr (Subtract) {
+        const std::uint32_t r = d - s;
+        return {((s ^ d) & (r ^ d)) >> 24, ((s & r) | (~d & (s | r))) >> 23};
+    } else {
+        const std::uint32_t r = d + s;
+        return {((s ^ r) & (d ^ r)) >> 24, ((s & d) | (~r & (s | d))) >> 23};
+    }
 #endif
 }
 
@@ -516,7 +511,7 @@ template <int S> inline std::uint32_t add_flags(std::uint32_t s, std::uint32_t d
     const std::uint32_t r = d + s;
     if constexpr (S == 4) {
         cpu.n_flag = r >> 24;
-        const long_vc f = long_add_vc(s, d);
+        const long_vc f = long_flags_vc<false>(s, d);
         cpu.v_flag = f.v;
         cpu.x_flag = cpu.c_flag = f.c;
     } else {
@@ -536,7 +531,7 @@ template <int S, bool SetX = true> inline std::uint32_t sub_flags(std::uint32_t 
     std::uint32_t c;
     if constexpr (S == 4) {
         cpu.n_flag = r >> 24;
-        const long_vc f = long_sub_vc(s, d);
+        const long_vc f = long_flags_vc<true>(s, d);
         cpu.v_flag = f.v;
         c = f.c;
     } else {
