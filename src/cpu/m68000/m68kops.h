@@ -62,12 +62,13 @@ struct opcode_window_state {
     // The refill's direct form: when the whole window lies in opcode memory
     // without wrapping and the emulated words sit in one of the two layouts a
     // single host load can serve, the long at q is the host long at
-    // host + (q - start), rotated by host_rotate. fast_span is long_span then,
-    // 0 otherwise (every refill takes the general form).
+    // host + (q - start), rotated by host_rotate. direct_span is long_span
+    // then, 0 otherwise (every refill takes the general form); fast_span, what
+    // the refill compares with, is direct_span but for the times it is 0: a
+    // PC written from outside waits to be taken up, or opcode_base moved.
     const data8_t *host = nullptr;
     offs_t fast_span = 0;
-    offs_t direct_span = 0;   // what fast_span is while no PC written from outside waits
-
+    offs_t direct_span = 0;
     unsigned host_rotate = 0;
     // What the fetches compare the long-aligned PC with: pref_addr, or 1 (no
     // aligned address) after the PC was written from outside the working PC
@@ -292,11 +293,11 @@ namespace c68k {
 // directly.
 enum class stream { working, record, opcode };   // opcode: the loop's fetch, which stores ppc
 
-// A fetch after a PC written from outside: the working PC becomes cpu.pc
-// (ppc too for the loop's opcode fetch, before any memory call of a refill)
-// and the long there is made current in pref_data.
-// A fetch the refill's direct form did not serve: the take-up, or a refill
-// by word reads. Returns the address fetched from.
+// A fetch the refill's direct form did not serve: after a PC written from
+// outside, the take-up (the working PC becomes cpu.pc, ppc too for the
+// loop's opcode fetch before any memory call of a refill, and the long there
+// is made current in pref_data); else a refill by word reads. Returns the
+// address fetched from.
 [[gnu::noinline]] std::uint32_t refill_or_take_up(std::uint32_t at, bool opcode);
 
 // The long holding the word at at is made current in pref_data; returns
