@@ -47,7 +47,7 @@ class Run:
     def __init__(self, workdir, proc):
         self.dir = workdir
         self.status = proc.returncode
-        self.out = proc.stdout.decode("latin-1")
+        self.out = proc.stdout.decode("latin-1") if proc.stdout is not None else ""
         self.err = proc.stderr.decode("latin-1")
 
     def file(self, name, mode="r"):
@@ -59,12 +59,14 @@ class Run:
 
 
 def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None,
-        file_size_limit=None):
+        file_size_limit=None, stdout=subprocess.PIPE):
     """Runs the program in a new empty directory holding only `files`. A run
     of the fixture program ends after `frames` frames (None: no limit).
     `env_extra` adds to the environment; with `cwd_sub` the program runs in
     that new folder of the directory; `file_size_limit` makes every write
-    past that many bytes of a file fail, as on a full disk."""
+    past that many bytes of a file fail, as on a full disk; `stdout`, an open
+    file, takes the standard output in place of the pipe (the run's `out` is
+    then empty)."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -90,7 +92,7 @@ def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60,
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
     proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          stdout=stdout, stderr=subprocess.PIPE,
                           env=env, timeout=timeout,
                           preexec_fn=limit_file_size if file_size_limit is not None else None)
     return Run(workdir, proc)
