@@ -430,10 +430,12 @@ def case_recordings_are_never_overwritten(check):
     check(r.exists("INP/mine.inp") and not r.exists("INP/other.inp"),
           "-romdir leaves the recording's name: %s" % sorted(os.listdir(os.path.join(r.dir, "INP")))
           if r.exists("INP") else "no INP folder")
-    # A recording to play back that is not there ends the run with one line.
-    r = run(["fixpar", "-playback", "nothere"])
-    check(r.status == 1, "missing playback file: exit 1, got %d" % r.status)
-    check(r.out == "Recording to play back not found: INP/nothere.inp\n", "says so: %r" % r.out)
+    # A recording to play back that is not there, or is a folder, ends the
+    # run with one line.
+    for what, files in (("missing", None), ("a folder", {"INP/nothere.inp/take.inp": take})):
+        r = run(["fixpar", "-playback", "nothere"], files=files)
+        check(r.status == 1, "%s playback file: exit 1, got %d" % (what, r.status))
+        check(r.out == "Recording to play back not found: INP/nothere.inp\n", "%s: says so: %r" % (what, r.out))
 
 
 def case_unusable_folders_are_reported(check):
