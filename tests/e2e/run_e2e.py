@@ -501,25 +501,11 @@ def case_saved_files_kept_when_they_cannot_be_written_whole(check):
               "nothing left beside %s: %s" % (name, sorted(os.listdir(os.path.join(r.dir, folder)))))
 
 
-def case_read_only_files_are_not_replaced(check):
-    # Files the user made read-only (settings, input settings, NVRAM) keep
-    # their bytes and their permissions; each refusal is reported once. The
-    # superuser may write anything: as root the run is made as "nobody".
-    first = run(["fixrun"], files=fixrun_set(), frames=5)
-    names = ("xobu.cfg", "NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
-    saved = {name: first.file(name, "rb") for name in names if first.exists(name)}
-    check(len(saved) == len(names), "the first run saved %s" % sorted(saved))
-    saved["xobu.cfg"] = b"[fixrun]\nvolume = -7\n"   # lacks settings: the run would add them
-    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
-    WORKDIRS.append(workdir)
-    for name, data in list(fixrun_set().items()) + list(saved.items()):
-        path = os.path.join(workdir, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    for name in saved:
-        os.chmod(os.path.join(workdir, name), 0o444)
-    argv = [FIXTURE, "fixrun", "-soundcard", "0", "-testframes", "5"]
+def run_as_user(workdir, argv):
+    """Runs argv in workdir, without a display, as a user bound by file
+    permissions: the superuser may read and write anything, so as root the
+    folder is handed to "nobody" and the run is made as "nobody" (the case
+    is skipped where that cannot be done)."""
     if os.geteuid() == 0:
         setpriv = shutil.which("setpriv")
         if not setpriv:
@@ -535,8 +521,28 @@ def case_read_only_files_are_not_replaced(check):
             raise e2e_show.CaseSkipped("the fixture program cannot be run as nobody here")
     env = dict(os.environ)
     env.pop("DISPLAY", None)
-    proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    return subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, env=env, timeout=60)
+
+
+def case_read_only_files_are_not_replaced(check):
+    # Files the user made read-only (settings, input settings, NVRAM) keep
+    # their bytes and their permissions; each refusal is reported once.
+    first = run(["fixrun"], files=fixrun_set(), frames=5)
+    names = ("xobu.cfg", "NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
+    saved = {name: first.file(name, "rb") for name in names if first.exists(name)}
+    check(len(saved) == len(names), "the first run saved %s" % sorted(saved))
+    saved["xobu.cfg"] = b"[fixrun]\nvolume = -7\n"   # lacks settings: the run would add them
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    for name, data in list(fixrun_set().items()) + list(saved.items()):
+        path = os.path.join(workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    for name in saved:
+        os.chmod(os.path.join(workdir, name), 0o444)
+    proc = run_as_user(workdir, [FIXTURE, "fixrun", "-soundcard", "0", "-testframes", "5"])
     err = proc.stderr.decode("latin-1")
     check(proc.returncode == 0, "the run goes on: exit %d" % proc.returncode)
     for name, data in saved.items():
@@ -545,6 +551,29 @@ def case_read_only_files_are_not_replaced(check):
             check(f.read() == data, "%s kept its bytes" % name)
         check(os.stat(path).st_mode & 0o777 == 0o444, "%s kept its permissions" % name)
         check(err.count("%s: cannot be written (Permission denied)" % name) == 1, "%s reported once: %r" % (name, err))
+
+
+def case_unreadable_settings_file_is_not_replaced(check):
+    # A settings file that may be written but not read: the run goes on with
+    # the defaults, and the user's settings, which it could not see, are not
+    # written over; the refusal is reported once.
+    mine = b"# mine\n[config]\nscanlines = no\n"
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    path = os.path.join(workdir, "xobu.cfg")
+    with open(path, "wb") as f:
+        f.write(mine)
+    os.chmod(path, 0o200)
+    proc = run_as_user(workdir, [FIXTURE, "fixpar", "-soundcard", "0", "-testframes", "3"])
+    err = proc.stderr.decode("latin-1")
+    check(proc.returncode == 0, "the run goes on: exit %d" % proc.returncode)
+    check(err.count("xobu.cfg: cannot be written (Permission denied)\n") == 1, "reported once: %r" % err)
+    check(os.stat(path).st_mode & 0o777 == 0o200, "kept its permissions: %o" % (os.stat(path).st_mode & 0o777))
+    os.chmod(path, 0o600)
+    with open(path, "rb") as f:
+        kept = f.read()
+    check(kept == mine, "kept its bytes: %r" % kept[:80])
+    check(not os.path.exists(path + ".new"), "nothing left beside it")
 
 
 def zip_members(data):
@@ -715,6 +744,7 @@ CASES = [
     case_unusable_folders_are_reported,
     case_saved_files_kept_when_they_cannot_be_written_whole,
     case_read_only_files_are_not_replaced,
+    case_unreadable_settings_file_is_not_replaced,
     case_damaged_archives,
     case_unknown_options_are_named,
     case_interrupt_dumps_registers,
