@@ -30,6 +30,10 @@ std::vector<line> lines;
 std::string line_end = "\n";
 bool changed;
 bool write_failure_reported;
+// The error of a file that exists but could not be read, or 0. Such a file
+// is never written: the settings it holds were not seen, and writing the
+// defaults over it would lose them.
+int read_error;
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
@@ -146,13 +150,23 @@ void cfgfile_open(const char *path)
     file_path = path;
     changed = false;
     write_failure_reported = false;
+    read_error = 0;
     std::string text;
-    if (std::FILE *f = std::fopen(path, "rb")) {
+    std::FILE *f = std::fopen(path, "rb");
+    const int open_error = errno;
+    struct stat st;
+    if (f) {
         char buffer[4096];
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
             text.append(buffer, n);
+        if (std::ferror(f)) {
+            read_error = errno ? errno : EIO;
+            text.clear();
+        }
         std::fclose(f);
+    } else if (stat(path, &st) == 0) {
+        read_error = open_error ? open_error : EIO;
     }
     split_lines(text);
 }
@@ -272,7 +286,10 @@ void cfgfile_save()
     const bool existed = stat(target.c_str(), &old_st) == 0;
     bool written;
     int error;
-    if (existed && access(target.c_str(), W_OK) != 0) {
+    if (read_error) {
+        written = false;
+        error = read_error;
+    } else if (existed && access(target.c_str(), W_OK) != 0) {
         written = false;
         error = errno;
     } else if (std::FILE *probe = std::fopen(temp.c_str(), "wb")) {

@@ -19,7 +19,9 @@
 #include <string>
 
 // Reads the file, replacing the one read before. A file that does not exist
-// or cannot be read is taken as empty (and is made when settings are added).
+// is taken as empty (and is made when settings are added); one that exists
+// but cannot be read is taken as empty and never written, cfgfile_save
+// reporting the refusal as it does a file that cannot be written.
 void cfgfile_open(const char *path);
 
 // The value of the key in the section ("" or null: the settings before the

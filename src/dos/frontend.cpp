@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 // The header of an input recording: the game's short name, zero-filled.
 static constexpr std::size_t input_log_header_size = 32;
@@ -152,13 +153,21 @@ static const char *record_name(int argc, char **argv)
     return name;
 }
 
-// Opens the playback file. 0, or 1 when it does not exist or when the
-// recording asked for would write over it (refused with one line, before
-// anything is written).
+// Whether the handle's stream is a folder, which opens like a file here but
+// has no bytes to read.
+static bool is_folder(const FakeFileHandle *file)
+{
+    struct stat st;
+    return file->file && fstat(fileno(file->file), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Opens the playback file. 0, or 1 when it does not exist, is a folder, or
+// when the recording asked for would write over it (refused with one line,
+// before anything is written).
 static int open_playback(const char *name, const char *record)
 {
     options.playback = osd_fopen(name, nullptr, file_type_input_log, 0);
-    if (!options.playback) {
+    if (!options.playback || is_folder(options.playback)) {
         std::printf("Recording to play back not found: %s\n",
                     osd_write_path(name, nullptr, file_type_input_log).c_str());
         return 1;

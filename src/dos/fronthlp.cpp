@@ -817,6 +817,19 @@ static void show_help()
                 "See readme.txt for a complete list of options.\n");
 }
 
+// The status of an action whose output is done: a listing that could not
+// be written whole (standard output on a full disk) ends with one line
+// saying why and status 1, so that a script saving it does not take a cut
+// file for a whole one.
+static int output_written(int res)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return res;
+    std::fprintf(stderr, "Error writing the listing: %s\n", std::strerror(errno ? errno : EIO));
+    return 1;
+}
+
 int run_frontend_action(int argc, char **argv)
 {
     // On this system "/" begins a path, so it stands for "-" only before an
@@ -861,15 +874,18 @@ int run_frontend_action(int argc, char **argv)
         }
     }
 
+    int res;
     if (help || (!gamename[0] && list == LIST_NONE && !verify)) {
         show_help();
-        return 0;
+        res = 0;
+    } else if (list != LIST_NONE) {
+        res = serve_listing(list);
+    } else if (verify) {
+        res = audit_sets(argc, argv, verify);
+    } else if (ident != IDENTIFY_NONE) {
+        res = identify(argc, argv, ident);
+    } else {
+        return 1234;
     }
-    if (list != LIST_NONE)
-        return serve_listing(list);
-    if (verify)
-        return audit_sets(argc, argv, verify);
-    if (ident != IDENTIFY_NONE)
-        return identify(argc, argv, ident);
-    return 1234;
+    return output_written(res);
 }

@@ -9,6 +9,7 @@ CRC-32 are forged by appending four bytes; ZIP archives are made by Info-ZIP
 zip. `cases(run, product)` gives the case functions for run_e2e.py.
 """
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -76,12 +77,12 @@ def in_folder(folder, files):
 
 
 def cases(run, product):
-    def act(args, files=None, program=None):
+    def act(args, files=None, program=None, **more):
         # No sound and frame options: their values would be taken for the
         # game pattern.
         if program is None:
-            return run(args, files=files, sound_off=False, frames=None)
-        return run(args, program=program, files=files, sound_off=False, frames=None)
+            return run(args, files=files, sound_off=False, frames=None, **more)
+        return run(args, program=program, files=files, sound_off=False, frames=None, **more)
 
     def expect(check, r, out, status, what):
         check(r.status == status, "%s: exit %d, expected %d" % (what, r.status, status))
@@ -389,6 +390,26 @@ def cases(run, product):
             "other.bin    NO MATCH"], "-romident folder: %r" % r.out)
         expect(check, act(["scan", "-isknown"], files=files), "PARTKNOWN scan\n", 0, "-isknown folder")
 
+    def case_listings_on_a_full_disk(check):
+        # Standard output on a full disk: every action that prints there
+        # ends with one line naming the failure on standard error and status
+        # 1; to a pipe the same actions end as they always did.
+        parent_set = in_folder("fixaud", PARENT_FILES)
+        actions = [(["-list"], None, 0), (["-listfull"], None, 0), (["-listinfo"], None, 0),
+                   (["fixaud", "-listroms"], None, 0), (["nosuch", "-listroms"], None, 1),
+                   (["fixaud", "-verifyroms"], parent_set, 0), (["-help"], None, 0)]
+        for args, files, status in actions:
+            r = act(args, files=files)
+            check(r.status == status and r.out and "Error writing" not in r.err,
+                  "%s to a pipe: exit %d, expected %d: %r" % (args, r.status, status, r.err))
+            with open("/dev/full", "wb") as full:
+                r = act(args, files=files, stdout=full)
+            check(r.status == 1, "%s to a full disk: exit %d, expected 1" % (args, r.status))
+            # The audit's progress ("100%\r") goes to standard error too.
+            err = re.sub(r"\d+%\r", "", r.err)
+            check(err == "Error writing the listing: No space left on device\n",
+                  "%s to a full disk: %r" % (args, r.err))
+
     def case_product_lists_no_games(check):
         expect(check, act(["-list"], program=product),
                "\nXOBU currently supports the following games:\n\n\nTotal ROM sets supported:    0\n", 0,
@@ -414,6 +435,7 @@ def cases(run, product):
         case_audit_with_an_absolute_rom_path,
         case_identify_files,
         case_identify_archives_and_folders,
+        case_listings_on_a_full_disk,
         case_product_lists_no_games,
         case_game_history_in_the_information_listing,
     ]

@@ -47,7 +47,7 @@ class Run:
     def __init__(self, workdir, proc):
         self.dir = workdir
         self.status = proc.returncode
-        self.out = proc.stdout.decode("latin-1")
+        self.out = proc.stdout.decode("latin-1") if proc.stdout is not None else ""
         self.err = proc.stderr.decode("latin-1")
 
     def file(self, name, mode="r"):
@@ -59,12 +59,14 @@ class Run:
 
 
 def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60, env_extra=None, cwd_sub=None,
-        file_size_limit=None):
+        file_size_limit=None, stdout=subprocess.PIPE):
     """Runs the program in a new empty directory holding only `files`. A run
     of the fixture program ends after `frames` frames (None: no limit).
     `env_extra` adds to the environment; with `cwd_sub` the program runs in
     that new folder of the directory; `file_size_limit` makes every write
-    past that many bytes of a file fail, as on a full disk."""
+    past that many bytes of a file fail, as on a full disk; `stdout`, an open
+    file, takes the standard output in place of the pipe (the run's `out` is
+    then empty)."""
     workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
     WORKDIRS.append(workdir)
     for name, data in (files or {}).items():
@@ -90,7 +92,7 @@ def run(args, program=FIXTURE, files=None, sound_off=True, frames=3, timeout=60,
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
     proc = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          stdout=stdout, stderr=subprocess.PIPE,
                           env=env, timeout=timeout,
                           preexec_fn=limit_file_size if file_size_limit is not None else None)
     return Run(workdir, proc)
@@ -428,10 +430,12 @@ def case_recordings_are_never_overwritten(check):
     check(r.exists("INP/mine.inp") and not r.exists("INP/other.inp"),
           "-romdir leaves the recording's name: %s" % sorted(os.listdir(os.path.join(r.dir, "INP")))
           if r.exists("INP") else "no INP folder")
-    # A recording to play back that is not there ends the run with one line.
-    r = run(["fixpar", "-playback", "nothere"])
-    check(r.status == 1, "missing playback file: exit 1, got %d" % r.status)
-    check(r.out == "Recording to play back not found: INP/nothere.inp\n", "says so: %r" % r.out)
+    # A recording to play back that is not there, or is a folder, ends the
+    # run with one line.
+    for what, files in (("missing", None), ("a folder", {"INP/nothere.inp/take.inp": take})):
+        r = run(["fixpar", "-playback", "nothere"], files=files)
+        check(r.status == 1, "%s playback file: exit 1, got %d" % (what, r.status))
+        check(r.out == "Recording to play back not found: INP/nothere.inp\n", "%s: says so: %r" % (what, r.out))
 
 
 def case_unusable_folders_are_reported(check):
@@ -497,25 +501,11 @@ def case_saved_files_kept_when_they_cannot_be_written_whole(check):
               "nothing left beside %s: %s" % (name, sorted(os.listdir(os.path.join(r.dir, folder)))))
 
 
-def case_read_only_files_are_not_replaced(check):
-    # Files the user made read-only (settings, input settings, NVRAM) keep
-    # their bytes and their permissions; each refusal is reported once. The
-    # superuser may write anything: as root the run is made as "nobody".
-    first = run(["fixrun"], files=fixrun_set(), frames=5)
-    names = ("xobu.cfg", "NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
-    saved = {name: first.file(name, "rb") for name in names if first.exists(name)}
-    check(len(saved) == len(names), "the first run saved %s" % sorted(saved))
-    saved["xobu.cfg"] = b"[fixrun]\nvolume = -7\n"   # lacks settings: the run would add them
-    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
-    WORKDIRS.append(workdir)
-    for name, data in list(fixrun_set().items()) + list(saved.items()):
-        path = os.path.join(workdir, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    for name in saved:
-        os.chmod(os.path.join(workdir, name), 0o444)
-    argv = [FIXTURE, "fixrun", "-soundcard", "0", "-testframes", "5"]
+def run_as_user(workdir, argv):
+    """Runs argv in workdir, without a display, as a user bound by file
+    permissions: the superuser may read and write anything, so as root the
+    folder is handed to "nobody" and the run is made as "nobody" (the case
+    is skipped where that cannot be done)."""
     if os.geteuid() == 0:
         setpriv = shutil.which("setpriv")
         if not setpriv:
@@ -531,8 +521,28 @@ def case_read_only_files_are_not_replaced(check):
             raise e2e_show.CaseSkipped("the fixture program cannot be run as nobody here")
     env = dict(os.environ)
     env.pop("DISPLAY", None)
-    proc = subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    return subprocess.run(argv, cwd=workdir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, env=env, timeout=60)
+
+
+def case_read_only_files_are_not_replaced(check):
+    # Files the user made read-only (settings, input settings, NVRAM) keep
+    # their bytes and their permissions; each refusal is reported once.
+    first = run(["fixrun"], files=fixrun_set(), frames=5)
+    names = ("xobu.cfg", "NVRAM/fixrun.nv", "CFG/fixrun.cfg", "CFG/default.cfg")
+    saved = {name: first.file(name, "rb") for name in names if first.exists(name)}
+    check(len(saved) == len(names), "the first run saved %s" % sorted(saved))
+    saved["xobu.cfg"] = b"[fixrun]\nvolume = -7\n"   # lacks settings: the run would add them
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    for name, data in list(fixrun_set().items()) + list(saved.items()):
+        path = os.path.join(workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    for name in saved:
+        os.chmod(os.path.join(workdir, name), 0o444)
+    proc = run_as_user(workdir, [FIXTURE, "fixrun", "-soundcard", "0", "-testframes", "5"])
     err = proc.stderr.decode("latin-1")
     check(proc.returncode == 0, "the run goes on: exit %d" % proc.returncode)
     for name, data in saved.items():
@@ -541,6 +551,29 @@ def case_read_only_files_are_not_replaced(check):
             check(f.read() == data, "%s kept its bytes" % name)
         check(os.stat(path).st_mode & 0o777 == 0o444, "%s kept its permissions" % name)
         check(err.count("%s: cannot be written (Permission denied)" % name) == 1, "%s reported once: %r" % (name, err))
+
+
+def case_unreadable_settings_file_is_not_replaced(check):
+    # A settings file that may be written but not read: the run goes on with
+    # the defaults, and the user's settings, which it could not see, are not
+    # written over; the refusal is reported once.
+    mine = b"# mine\n[config]\nscanlines = no\n"
+    workdir = tempfile.mkdtemp(prefix="xobu_e2e_")
+    WORKDIRS.append(workdir)
+    path = os.path.join(workdir, "xobu.cfg")
+    with open(path, "wb") as f:
+        f.write(mine)
+    os.chmod(path, 0o200)
+    proc = run_as_user(workdir, [FIXTURE, "fixpar", "-soundcard", "0", "-testframes", "3"])
+    err = proc.stderr.decode("latin-1")
+    check(proc.returncode == 0, "the run goes on: exit %d" % proc.returncode)
+    check(err.count("xobu.cfg: cannot be written (Permission denied)\n") == 1, "reported once: %r" % err)
+    check(os.stat(path).st_mode & 0o777 == 0o200, "kept its permissions: %o" % (os.stat(path).st_mode & 0o777))
+    os.chmod(path, 0o600)
+    with open(path, "rb") as f:
+        kept = f.read()
+    check(kept == mine, "kept its bytes: %r" % kept[:80])
+    check(not os.path.exists(path + ".new"), "nothing left beside it")
 
 
 def zip_members(data):
@@ -711,6 +744,7 @@ CASES = [
     case_unusable_folders_are_reported,
     case_saved_files_kept_when_they_cannot_be_written_whole,
     case_read_only_files_are_not_replaced,
+    case_unreadable_settings_file_is_not_replaced,
     case_damaged_archives,
     case_unknown_options_are_named,
     case_interrupt_dumps_registers,
