@@ -276,11 +276,15 @@ void cfgfile_save()
     // it: a write that fails (a full disk) leaves the user's file as it was.
     // The file a link names is the one replaced; its permissions stay, and a
     // file the user may not write is left alone. Where no file can be made
-    // beside it, it is written in place.
+    // beside it, or a link names no file yet, it is written in place.
     std::string target = file_path;
     char resolved[PATH_MAX];
+    struct stat link_st;
+    bool dangling = false;
     if (realpath(file_path.c_str(), resolved))
         target = resolved;
+    else
+        dangling = lstat(file_path.c_str(), &link_st) == 0 && S_ISLNK(link_st.st_mode);
     const std::string temp = target + ".new";
     struct stat old_st;
     const bool existed = stat(target.c_str(), &old_st) == 0;
@@ -291,6 +295,9 @@ void cfgfile_save()
         error = read_error;
     } else if (existed && access(target.c_str(), W_OK) != 0) {
         written = false;
+        error = errno;
+    } else if (dangling) {
+        written = write_whole(file_path, text);
         error = errno;
     } else if (std::FILE *probe = std::fopen(temp.c_str(), "wb")) {
         std::fclose(probe);

@@ -344,12 +344,28 @@ def case_settings_file_kept_when_it_cannot_be_written_whole(check):
     # Written whole, it replaces the old one and keeps its permissions.
     path = os.path.join(r.dir, "xobu.cfg")
     os.chmod(path, 0o600)
-    subprocess.run([FIXTURE, "fixpar", "-soundcard", "0", "-testframes", "1"], cwd=r.dir, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={k: v for k, v in os.environ.items()
-                                                                               if k != "DISPLAY"}, timeout=60)
+
+    def again():
+        subprocess.run([FIXTURE, "fixpar", "-soundcard", "0", "-testframes", "1"], cwd=r.dir,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env={k: v for k, v in os.environ.items() if k != "DISPLAY"}, timeout=60)
+    again()
     now = r.file("xobu.cfg", "rb")
     check(b"[fixpar]\nvolume = -7\n" in now and b"\nsamplerate = 44100\n" in now, "completed: %d bytes" % len(now))
     check(os.stat(path).st_mode & 0o777 == 0o600, "permissions kept: %o" % (os.stat(path).st_mode & 0o777))
+    # A link stays a link: the file it names takes the settings, made first
+    # when the link names none yet.
+    for existing in (True, False):
+        target = "linked-%d.cfg" % existing
+        if existing:
+            with open(os.path.join(r.dir, target), "wb") as f:
+                f.write(mine)
+        os.remove(path)
+        os.symlink(target, path)
+        again()
+        check(os.path.islink(path), "the link kept (target existing: %s)" % existing)
+        made = r.file(target, "rb") if os.path.exists(os.path.join(r.dir, target)) else b""
+        check(b"\nsamplerate = 44100\n" in made, "%s completed: %d bytes" % (target, len(made)))
 
 
 def case_missing_roms(check):
