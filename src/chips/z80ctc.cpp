@@ -147,10 +147,12 @@ void ctc_write(int which, int offset, int data)
         log_printf("CTC ch.%d mode = %02x\n", n, data);
         if (data & CTC_COUNTER)
             stop_timer(ch);   // a counter counts edges only
+        // A reset stops the channel and withdraws its request; a channel in
+        // service stays so until its RETI, which the handler still runs.
         if (data & CTC_RESET) {
             stop_timer(ch);
-            if (ch.int_state) {
-                ch.int_state = 0;
+            if (ch.int_state & Z80_DAISY_INT) {
+                ch.int_state &= ~Z80_DAISY_INT;
                 report(c);
             }
         }
@@ -194,7 +196,8 @@ void ctc_trigger_w(int which, int channel, offs_t, int data)
         start_timer(c, which, n);
     }
     ch.mode &= ~CTC_WAITING;
-    if ((ch.mode & CTC_COUNTER) && ch.down > 0 && --ch.down == 0)
+    // A counter in reset counts nothing until its next time constant.
+    if ((ch.mode & (CTC_COUNTER | CTC_RESET)) == CTC_COUNTER && ch.down > 0 && --ch.down == 0)
         ctc_timer_callback(which * 4 + n);
 }
 

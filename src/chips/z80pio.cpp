@@ -147,15 +147,19 @@ void pio_control_w(int which, int port, int data)
     data &= 0xff;
     const char c = letter(port);
 
+    // The direction and mask words change which bits are monitored: the
+    // request is checked again against them.
     if (p.mode[port] == PIO_MODE3_DIRECTION) {
         p.dir[port] = data;
         p.mode[port] = PIO_MODE3;
+        check_irq(p, port);
         return;
     }
     if (p.enable[port] & PIO_INT_MASK) {
         p.mask[port] = data;
         p.enable[port] &= ~PIO_INT_MASK;
         log_printf("PIO-%c interrupt mask %02x\n", c, data);
+        check_irq(p, port);
         return;
     }
     switch (data & 0x0f) {
@@ -234,8 +238,11 @@ int pio_data_r(int which, int port)
         // The bidirectional port takes its input handshake on port B's lines.
         if (port == 1)
             log_printf("PIO-B mode 2 \n");
+        // B's request follows the ready line just raised.
         set_ready(p, 1, 1);
         check_irq(p, port);
+        if (port == 0)
+            check_irq(p, 1);
         return p.in[port];
     case PIO_MODE3:
         return bit_mode_value(p, port);

@@ -246,3 +246,53 @@ TEST_F(Ctc, HandlersReachTheirChipAndChannel)
     EXPECT_EQ(ctcs[1].channel[2].mode, CTC_RESET);
     EXPECT_EQ(ctcs[0].channel[3].mode, CTC_COUNTER | CTC_CONTROL);
 }
+
+// A handler that resets its own channel (or another) withdraws requests but
+// stays in service until its RETI: lower channels keep waiting, and the RETI
+// ends that channel's service rather than the next one's.
+TEST_F(Ctc, SoftwareResetInsideTheHandlerKeepsTheChannelInService)
+{
+    ctc_write(0, 0, 0x20);
+    for (int ch = 0; ch < 4; ch++)
+        program(0, ch, CTC_COUNTER | CTC_INTERRUPT, 1);
+    edge(0, 1);
+    EXPECT_EQ(ctc_interrupt_entry(0), 0x22);
+    edge(0, 1);                                     // channel 1 again while in service
+    edge(0, 2);
+    edge(0, 3);
+    take();
+    ctc_write(0, 1, CTC_CONTROL | CTC_RESET);       // the handler resets its channel
+    ctc_write(0, 3, CTC_CONTROL | CTC_RESET);       // and withdraws channel 3's request
+    EXPECT_EQ(ctcs[0].channel[1].int_state, Z80_DAISY_IEO);
+    EXPECT_EQ(ctcs[0].channel[3].int_state, 0);
+    EXPECT_EQ(ctc_irq_state(0), Z80_DAISY_IEO);     // channel 2 still held
+    edge(0, 0);
+    EXPECT_EQ(ctc_interrupt_entry(0), 0x20);        // nested above it
+    ctc_write(0, 0, CTC_CONTROL | CTC_RESET);
+    ctc_reti(0);                                    // ends channel 0
+    EXPECT_EQ(ctcs[0].channel[1].int_state, Z80_DAISY_IEO);
+    ctc_reti(0);                                    // ends channel 1
+    EXPECT_EQ(ctc_irq_state(0), Z80_DAISY_INT);
+    EXPECT_EQ(ctc_interrupt_entry(0), 0x24);
+    EXPECT_EQ(take(), (List{"int(2)", "int(2)", "int(3)", "zc0(1)", "zc0(0)", "int(2)", "int(2)",
+                            "int(1)", "int(2)"}));
+}
+
+// A reset channel stops: a counter counts no edges until its next constant.
+TEST_F(Ctc, ResetCounterCountsNoEdgesUntilItsConstant)
+{
+    program(0, 1, CTC_COUNTER | CTC_INTERRUPT, 2);
+    edge(0, 1);
+    ctc_write(0, 1, CTC_CONTROL | CTC_RESET | CTC_COUNTER | CTC_INTERRUPT);
+    for (int i = 0; i < 3; i++)
+        edge(0, 1);
+    EXPECT_EQ(take(), List{});
+    EXPECT_EQ(ctc_read(0, 1), 1);
+    ctc_write(0, 1, CTC_CONTROL | CTC_RESET | CTC_TCONST | CTC_COUNTER | CTC_INTERRUPT);
+    edge(0, 1);                                     // still in reset until the constant
+    EXPECT_EQ(ctc_read(0, 1), 1);
+    ctc_write(0, 1, 2);
+    edge(0, 1);
+    edge(0, 1);
+    EXPECT_EQ(take(), (List{"int(1)", "zc1(1)", "zc1(0)"}));
+}

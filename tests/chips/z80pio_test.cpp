@@ -186,3 +186,40 @@ TEST_F(Pio, HandlersAndBadChips)
     pio_init(&two);
     EXPECT_TRUE(log.contains("2 chips asked for, 1 exists"));
 }
+
+// The interrupt control word checks its condition with the mask cleared; the
+// mask (or direction) word that follows decides what is monitored, so the
+// request follows the words as they end up, not the moment in between.
+TEST_F(Pio, BitModeRequestFollowsTheMaskAndDirectionWords)
+{
+    pio_port_w(0, 0, 0x01);                    // bit 0 high, the others low
+    control(0, {0xcf, 0xff, 0x97, 0xfe});      // OR, active low, bit 0 only
+    EXPECT_EQ(pios[0].int_state[0], 0);
+    control(0, {0xcf, 0xfe});                  // bit 0 made an output: nothing monitored
+    control(0, {0x97, 0xfe});
+    EXPECT_EQ(pios[0].int_state[0], 0);
+    control(0, {0xcf, 0xff});                  // bit 0 an input again
+    EXPECT_EQ(pios[0].int_state[0], 0);
+    pio_port_w(0, 0, 0x00);
+    EXPECT_EQ(pios[0].int_state[0], Z80_DAISY_INT);
+    control(0, {0xcf, 0xfe});                  // and an output once more: withdrawn
+    EXPECT_EQ(pios[0].int_state[0], 0);
+}
+
+// A bidirectional port A takes its input handshake on port B's ready line and
+// interrupt: the board's write raises B's request, the CPU's read ends it.
+TEST_F(Pio, BidirectionalInputHandshakeOnPortB)
+{
+    control(0, {0x8f});
+    control(1, {0xcf, 0xff, 0x20, 0x97, 0xff});   // B: bit mode, nothing monitored
+    pio_data_r(0, 0);                             // input side empty: ready high
+    take();
+    EXPECT_EQ(pio_irq_state(0), 0);
+    pio_port_w(0, 0, 0x5a);                       // the board writes port A
+    EXPECT_EQ(take(), (List{"rdyB(0)", "int(1)"}));
+    EXPECT_EQ(pio_interrupt_entry(0), 0x20);
+    EXPECT_EQ(pio_data_r(0, 0), 0x5a);            // the handler reads it
+    pio_reti(0);
+    EXPECT_EQ(pio_irq_state(0), 0);
+    EXPECT_EQ(take(), (List{"int(2)", "rdyB(1)", "int(2)", "int(0)"}));
+}
