@@ -42,9 +42,11 @@ struct FakeFileHandle {
     std::uint32_t length = 0;    // of data
     int kind = stream_file;
     std::uint32_t crc = 0;       // CRC-32 of data for ROMs and ROM or sample members; else 0
-    // A state file being written goes to temp_path, which replaces
-    // replace_path when the handle is closed (not when it is discarded).
-    std::string temp_path, replace_path;
+    // A file replaced only when written whole (a state, the NVRAM, ...): its
+    // bytes go to temp_path (which may be replace_path itself), which
+    // replaces replace_path when the handle is closed (not when it is
+    // discarded); report_path names it in a failure.
+    std::string temp_path, replace_path, report_path;
 };
 
 // Opens a file of the type for reading (write 0) or writing (write 1), or

@@ -1,16 +1,14 @@
 #include "dos/cfgfile.h"
 
-#include "osd_log.h"
+#include "dos/replace.h"
+
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -249,75 +247,27 @@ std::string cfgfile_text()
     return text;
 }
 
-// Writes the text to the path; false, with errno, when any of it could not
-// be written.
-static bool write_whole(const std::string &path, const std::string &text)
-{
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int error = errno;
-    if (std::fclose(f) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    errno = error;
-    return written;
-}
-
 void cfgfile_save()
 {
     if (!changed || file_path.empty())
         return;
     changed = false;
     const std::string text = cfgfile_text();
-    // The text goes to a file beside the settings file, which then replaces
-    // it: a write that fails (a full disk) leaves the user's file as it was.
-    // The file a link names is the one replaced; its permissions stay, and a
-    // file the user may not write is left alone. Where no file can be made
-    // beside it, or a link names no file yet, it is written in place.
-    std::string target = file_path;
-    char resolved[PATH_MAX];
-    struct stat link_st;
-    bool dangling = false;
-    if (realpath(file_path.c_str(), resolved))
-        target = resolved;
-    else
-        dangling = lstat(file_path.c_str(), &link_st) == 0 && S_ISLNK(link_st.st_mode);
-    const std::string temp = target + ".new";
-    struct stat old_st;
-    const bool existed = stat(target.c_str(), &old_st) == 0;
-    bool written;
-    int error;
-    if (read_error) {
-        written = false;
-        error = read_error;
-    } else if (existed && access(target.c_str(), W_OK) != 0) {
-        written = false;
-        error = errno;
-    } else if (dangling) {
-        written = write_whole(file_path, text);
-        error = errno;
-    } else if (std::FILE *probe = std::fopen(temp.c_str(), "wb")) {
-        std::fclose(probe);
-        if (existed)
-            chmod(temp.c_str(), old_st.st_mode & 07777);
-        written = write_whole(temp, text);
-        error = errno;
-        if (written && std::rename(temp.c_str(), target.c_str()) != 0) {
-            written = false;
-            error = errno;
+    // The file is replaced only when written whole (a write that fails
+    // leaves the user's file as it was); one that could not be read is never
+    // written, since the settings it holds were not seen.
+    bool written = false;
+    int error = read_error;
+    if (!read_error) {
+        std::string target, written_to;
+        if (std::FILE *f = replacement_open(file_path, target, written_to)) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            written = replacement_close(f, target, written_to);
         }
-        if (!written)
-            std::remove(temp.c_str());
-    } else {
-        written = write_whole(target, text);
         error = errno;
     }
     if (!written && !write_failure_reported) {
         write_failure_reported = true;
-        std::fprintf(stderr, "%s: cannot be written (%s)\n", file_path.c_str(), std::strerror(error));
-        log_printf("%s: cannot be written (%s)\n", file_path.c_str(), std::strerror(error));
+        report_write_failure(file_path, error);
     }
 }

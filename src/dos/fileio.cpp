@@ -1,5 +1,7 @@
 #include "dos/fileio.h"
 
+#include "dos/replace.h"
+
 #include "osd_log.h"
 #include "input.h"
 #include "pc/conio.h"
@@ -17,8 +19,6 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
-
-#include <unistd.h>
 
 const char *nvdir = "NVRAM";
 const char *hidir = "HI";
@@ -120,14 +120,6 @@ const char *set_name(const char *game, int filetype)
     return game;
 }
 
-// A file that cannot be written is reported, with the reason, in one line;
-// the run goes on without it.
-void report_write_failure(const std::string &path, int error)
-{
-    std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(), std::strerror(error));
-    log_printf("%s: cannot be written (%s)\n", path.c_str(), std::strerror(error));
-}
-
 bool try_stream(FakeFileHandle *f, const std::string &path, const char *mode)
 {
     f->file = dos_fopen(path.c_str(), mode);
@@ -167,31 +159,17 @@ bool try_game_file(FakeFileHandle *f, const char *dir, const std::string &base, 
     return in_game_file_places(dir, base, ext, [&](const std::string &path) { return try_stream(f, path, mode); });
 }
 
-// A state file is written beside its place ("<path>.new") and renamed over
-// it when the handle is closed; so are the NVRAM, the input settings and the
-// high scores, so that a write that fails keeps the earlier file whole.
+// A state file, the NVRAM, the input settings, the high scores and the
+// snapshots are replaced only when written whole (dos/replace.h).
 bool try_state_for_writing(FakeFileHandle *f, const std::string &path)
 {
-    const std::string target = dos_find_path(path.c_str());
-    // A folder in the file's place could never be replaced, and a file the
-    // user may not write must not be: either is said at once.
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            report_write_failure(path, EISDIR);
-            return false;
-        }
-        if (access(target.c_str(), W_OK) != 0) {
-            report_write_failure(path, errno);
-            return false;
-        }
-    }
-    if (!try_stream(f, target + ".new", "wb")) {
+    f->kind = stream_file;
+    f->file = replacement_open(dos_find_path(path.c_str()), f->replace_path, f->temp_path);
+    if (!f->file) {
         report_write_failure(path, errno);
         return false;
     }
-    f->temp_path = dos_find_path((target + ".new").c_str());
-    f->replace_path = dos_find_path(target.c_str());
+    f->report_path = path;
     return true;
 }
 
@@ -420,40 +398,23 @@ bool osd_is_file_at(FakeFileHandle *file, const std::string &path)
 
 void osd_fclose(FakeFileHandle *file)
 {
-    // A file written beside its place replaces the earlier one only when
-    // every byte reached it; else it is removed and the failure reported.
-    bool closed = true;
-    int error = 0;
-    if (file->file) {
-        if (std::ferror(file->file)) {
-            closed = false;
-            error = errno;
-        }
-        if (std::fclose(file->file) != 0 && closed) {
-            closed = false;
-            error = errno;
-        }
-    }
     if (!file->temp_path.empty()) {
-        if (closed && std::rename(file->temp_path.c_str(), file->replace_path.c_str()) != 0) {
-            closed = false;
-            error = errno;
+        if (!replacement_close(file->file, file->replace_path, file->temp_path)) {
+            report_write_failure(file->report_path, errno);
+            log_printf("Could not replace %s\n", file->report_path.c_str());
         }
-        if (!closed) {
-            report_write_failure(file->replace_path, error ? error : EIO);
-            log_printf("Could not replace %s\n", file->replace_path.c_str());
-            std::remove(file->temp_path.c_str());
-        }
+    } else if (file->file) {
+        std::fclose(file->file);
     }
     delete file;
 }
 
 void osd_fdiscard(FakeFileHandle *file)
 {
-    if (file->file)
-        std::fclose(file->file);
     if (!file->temp_path.empty())
-        std::remove(file->temp_path.c_str());
+        replacement_discard(file->file, file->replace_path, file->temp_path);
+    else if (file->file)
+        std::fclose(file->file);
     delete file;
 }
 

@@ -15,6 +15,8 @@ import subprocess
 import tempfile
 import zlib
 
+import e2e_show
+
 
 def content(seed, length):
     """Fixed bytes for a seed: a linear congruential generator's high bytes."""
@@ -394,6 +396,8 @@ def cases(run, product):
         # Standard output on a full disk: every action that prints there
         # ends with one line naming the failure on standard error and status
         # 1; to a pipe the same actions end as they always did.
+        if not os.path.exists("/dev/full"):
+            raise e2e_show.CaseSkipped("no /dev/full here")
         parent_set = in_folder("fixaud", PARENT_FILES)
         actions = [(["-list"], None, 0), (["-listfull"], None, 0), (["-listinfo"], None, 0),
                    (["fixaud", "-listroms"], None, 0), (["nosuch", "-listroms"], None, 1),

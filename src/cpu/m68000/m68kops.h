@@ -51,7 +51,7 @@ template <int S> inline std::uint32_t sext(std::uint32_t v)
 // reads what the new window still leaves outside through the word read.
 // The refill's direct form does not compare the bases itself: whatever may
 // move opcode_base (change-PC, the start of a slice) drops the direct form
-// when it did (keep_window_valid), and the slow path compares.
+// when it did (change_pc, restore_direct_form), and the slow path compares.
 
 struct opcode_window_state {
     const data8_t *base = nullptr;   // opcode_base when the window was asked for
@@ -117,12 +117,6 @@ inline void pc_written()
     window.fast_span = 0;
 }
 
-// After anything that may have moved opcode_base.
-inline void keep_window_valid()
-{
-    if (opcode_base != window.base) [[unlikely]]
-        window.fast_span = 0;
-}
 
 // The refill's direct form back, unless opcode_base moved (at the start of a
 // run, and when the fetch tag is set again after a PC written from outside).
@@ -135,7 +129,8 @@ inline void restore_direct_form()
 inline void change_pc(std::uint32_t pc)
 {
     mem.changepc(pc & cpu.cpu_address_mask);
-    keep_window_valid();
+    if (opcode_base != window.base) [[unlikely]]   // it moved the opcode base
+        window.fast_span = 0;
 }
 
 // A PC set other than through a handler's working PC (an interrupt or
